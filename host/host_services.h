@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace quorvix {
+
+// The few platform services the level and play logic call. The Qt build implements them in
+// qt_host.h; tests replace them with recording fakes.
+class HostServices {
+public:
+    virtual ~HostServices() = default;
+
+    // Modal box with one OK button; style 0 has no icon, 64 the information icon. The text may
+    // hold CR LF line breaks.
+    virtual void showMessage(const std::string& text, int style, const std::string& title) = 0;
+
+    // Places plain text on the system clipboard; answers false when it could not be written.
+    virtual bool setClipboardText(const std::string& text) = 0;
+
+    // Seconds with fractions from a steady clock: only differences are meaningful.
+    virtual double clockSeconds() = 0;
+
+    // Handles every waiting window event and returns.
+    virtual void pumpEvents() = 0;
+
+    // Handles window events for at most `seconds`, sleeping while none arrive. A host that
+    // cannot sleep may just pump once; callers re-check the clock either way.
+    virtual void waitForEvents(double seconds) {
+        (void)seconds;
+        pumpEvents();
+    }
+
+    // Closes every window and ends the process.
+    virtual void endProgram() = 0;
+};
+
+} // namespace quorvix

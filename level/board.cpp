@@ -1,0 +1,40 @@
+#include "board.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace quorvix {
+
+namespace {
+constexpr std::string_view kSymbols = ".#sABC";
+}
+
+char tileSymbol(TileCode tile) { return kSymbols[tile]; }
+
+Board Board::fromPicture(std::string_view picture) {
+    Board board;
+    int index = 0;
+    for (char c : picture) {
+        if (c == '\n' || c == '\r' || c == ' ')
+            continue;
+        auto code = kSymbols.find(c);
+        if (code == std::string_view::npos || index >= kCells)
+            throw std::invalid_argument("bad board picture");
+        board.set(index++, static_cast<TileCode>(code));
+    }
+    if (index != kCells)
+        throw std::invalid_argument("board picture needs 64 cells");
+    return board;
+}
+
+std::string Board::picture() const {
+    std::string out;
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column)
+            out += tileSymbol(at(column, row));
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace quorvix

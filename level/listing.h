@@ -1,0 +1,18 @@
+#pragma once
+
+#include "board.h"
+
+#include <string>
+
+namespace quorvix {
+
+// Line break of every text the program writes.
+inline constexpr const char* kCrLf = "\r\n";
+
+// The level's assembler listing: label line, eight `.db` board lines (two cells a byte, written
+// as two decimal digits), the move limit and the quoted password, CR LF between lines and none
+// after the last. The texts go in verbatim.
+std::string formatListing(const std::string& caption, const Board& board,
+                          const std::string& moveLimit, const std::string& password);
+
+} // namespace quorvix
