@@ -30,8 +30,11 @@ public:
         pumpEvents();
     }
 
-    // Closes every window and ends the process.
+    // Closes every window and ends the process once control returns to the event loop.
     virtual void endProgram() = 0;
+
+    // True once endProgram has been called: a running turn stops waiting and gives up.
+    virtual bool ending() const { return false; }
 };
 
 } // namespace quorvix

@@ -17,6 +17,10 @@ bool TestPlay::tilt(int direction) {
         if (onSettled)
             onSettled();
         timeout(kPauseSeconds);
+        if (host_.ending()) {
+            running_ = false;
+            return false;
+        }
     } while (remove() == 1);
     maxt = static_cast<std::int16_t>(maxt - 1);
     last = static_cast<std::int16_t>(direction);
@@ -28,7 +32,7 @@ bool TestPlay::tilt(int direction) {
 void TestPlay::timeout(double seconds) {
     const double start = host_.clockSeconds();
     double elapsed = host_.clockSeconds() - start;
-    while (elapsed < seconds) {
+    while (elapsed < seconds && !host_.ending()) {
         host_.waitForEvents(seconds - elapsed);
         elapsed = host_.clockSeconds() - start;
     }

@@ -48,6 +48,7 @@ public:
         now += tick;
     }
     void endProgram() override { ++ended; }
+    bool ending() const override { return ended > 0; }
 };
 
 } // namespace quorvix::testing

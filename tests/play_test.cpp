@@ -440,6 +440,23 @@ TEST_F(TurnTest, TiltAskedForDuringThePauseIsRefused) {
     EXPECT_FALSE(play.turnRunning());
 }
 
+TEST_F(TurnTest, EndingTheProgramDuringThePauseAbandonsTheTurn) {
+    start("A.A....."
+          "........"
+          "........"
+          "........"
+          "........"
+          "........"
+          "........"
+          "........",
+          5);
+    host.duringWait = [&] { host.endProgram(); };
+    EXPECT_FALSE(play.tilt(Left));
+    EXPECT_EQ(host.waits.size(), 1u) << "no further waiting once the program ends";
+    EXPECT_EQ(play.maxt, 5);
+    EXPECT_FALSE(play.turnRunning());
+}
+
 TEST(Timeout, ZeroOrLessReturnsAtOnce) {
     FakeHost host;
     TestPlay play(host);

@@ -1,0 +1,16 @@
+#include "form1.h"
+#include "qt_host.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvix Level Editor"));
+    QApplication::setDesktopFileName(QStringLiteral("org.quorvix.LevelEditor"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/64x64/org.quorvix.LevelEditor.png")));
+    quorvix::QtHost host;
+    quorvix::Form1 editor(host);
+    editor.show();
+    return app.exec();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "board.h"
+#include "tile_cell.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace quorvix {
+
+class Form2;
+class HostServices;
+
+// Draws a one-pixel vertical line from (x, top) to (x, bottom).
+class VerticalLine : public QWidget {
+public:
+    VerticalLine(int x, int top, int bottom, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// The editor window. It owns the master board and the three level texts for the whole run;
+// the test window only ever reads them.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(HostServices& host);
+    ~Form1() override;
+
+    const Board& board() const { return board_; }
+    QString moveLimitText() const;
+    const TileImages& tileImages() const { return images_; }
+    // Null until the first Test.
+    Form2* testWindow() const { return form2_.get(); }
+
+    TileCell* Picture1(int index) const { return cells_[index]; }
+    QRadioButton* option(int k) const { return options_[k - 1]; } // 1 <= k <= 6
+    QLineEdit* Text1() const { return text1_; }
+    QLineEdit* Text2() const { return text2_; }
+    QLineEdit* Text3() const { return text3_; }
+    QPushButton* Command1() const { return save_; }
+    QPushButton* Command2() const { return clear_; }
+    QPushButton* Command3() const { return exit_; }
+    QPushButton* Command4() const { return test_; }
+
+    // Handlers, public so that tests can drive them without a window system.
+    void cellClick(int index);
+    void saveLevel();
+    void clearBoard();
+    void testLevel();
+    void exitProgram();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void load();
+
+    HostServices& host_;
+    TileImages images_;
+    Board board_;
+    std::array<TileCell*, Board::kCells> cells_{};
+    std::array<QRadioButton*, kTileKinds> options_{};
+    std::array<TileCell*, kTileKinds> palette_{};
+    QButtonGroup* optionGroup_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QLineEdit* text2_ = nullptr;
+    QLineEdit* text3_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* clear_ = nullptr;
+    QPushButton* test_ = nullptr;
+    QPushButton* exit_ = nullptr;
+    QLabel* logo_ = nullptr;
+    std::array<QLabel*, 7> labels_{}; // Label1 .. Label7
+    std::unique_ptr<Form2> form2_;
+};
+
+// Lays out the 64 cells edge to edge from cell 0's position, eight to a row (cell i at column
+// i mod 8, row i div 8), each sized to its picture. Shared by both windows' Load.
+void layOutGrid(const std::array<TileCell*, Board::kCells>& cells);
+
+} // namespace quorvix

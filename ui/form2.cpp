@@ -1,0 +1,222 @@
+#include "form2.h"
+
+#include "form1.h"
+#include "host_services.h"
+#include "movelimit.h"
+#include "slide.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QWindow>
+
+namespace quorvix {
+
+namespace {
+
+constexpr int kInnerWidth = 4890, kInnerHeight = 2415;
+constexpr int kLeft = 3180, kTop = 4680;
+constexpr int kLineX = 2400, kLineBottom = 2400; // Line1: X1 = X2
+
+struct ButtonSpec {
+    const char* name;
+    const char* caption;
+    int left, top, width, height;
+};
+
+constexpr ButtonSpec kButtons[6] = {
+    {"Command1", "Left", 2640, 720, 615, 495},          {"Command2", "Up", 3240, 720, 855, 255},
+    {"Command3", "Right", 4080, 720, 615, 495},         {"Command4", "Down", 3240, 960, 855, 255},
+    {"Command5", "Reload Level", 2580, 1680, 2175, 255}, {"Command6", "Close", 2580, 1920, 2175, 255},
+};
+
+// Command1..Command4 tilt left, up, right, down.
+constexpr int kButtonDirection[4] = {Left, Up, Right, Down};
+
+int arrowDirection(int key) {
+    switch (key) {
+    case Qt::Key_Left: return Left;
+    case Qt::Key_Up: return Up;
+    case Qt::Key_Right: return Right;
+    case Qt::Key_Down: return Down;
+    default: return NoDirection;
+    }
+}
+
+} // namespace
+
+Form2::Form2(Form1& editor, HostServices& host)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      editor_(editor), host_(host), play_(host) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Test Level"));
+    setFont(uiFont());
+    setGeometry(px(kLeft), px(kTop), px(kInnerWidth), px(kInnerHeight));
+    setFixedSize(px(kInnerWidth), px(kInnerHeight));
+    setFocusPolicy(Qt::StrongFocus);
+
+    // Load: the grid, drawn with the editor's pictures.
+    for (int i = 0; i < Board::kCells; ++i) {
+        cells_[i] = new TileCell(editor_.tileImages(), i, true, this);
+        cells_[i]->setObjectName(QStringLiteral("Picture1(%1)").arg(i));
+    }
+    cells_[0]->move(px(120), px(120));
+    layOutGrid(cells_);
+    new VerticalLine(px(kLineX), 0, px(kLineBottom), this);
+
+    label_ = new QLabel(QStringLiteral("Max:"), this);
+    label_->setObjectName(QStringLiteral("Label1"));
+    label_->move(px(3480), px(120));
+    label_->adjustSize();
+
+    for (int n = 0; n < 6; ++n) {
+        const ButtonSpec& spec = kButtons[n];
+        auto* b = new QPushButton(QLatin1String(spec.caption), this);
+        b->setObjectName(QLatin1String(spec.name));
+        b->setGeometry(twipRect(spec.left, spec.top, spec.width, spec.height));
+        b->setAutoDefault(false);
+        b->installEventFilter(this);
+        buttons_[n] = b;
+    }
+    for (int n = 0; n < 4; ++n) {
+        const int d = kButtonDirection[n];
+        connect(buttons_[n], &QPushButton::clicked, this, [this, d] { tilt(d); });
+    }
+    connect(buttons_[4], &QPushButton::clicked, this, &Form2::reloadLevel);
+    connect(buttons_[5], &QPushButton::clicked, this, &Form2::closeWindow);
+    // Tab order: Left, Up, Right, Down, Reload Level, Close.
+    for (int n = 0; n + 1 < 6; ++n)
+        setTabOrder(buttons_[n], buttons_[n + 1]);
+
+    play_.onSettled = [this] { showBoard(); };
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form2::onFocusWindowChanged);
+}
+
+Form2::~Form2() = default;
+
+std::int16_t Form2::remove() {
+    std::int16_t result = play_.remove();
+    showBoard();
+    return result;
+}
+
+void Form2::showAndActivate() {
+    show();
+    raise();
+    activateWindow();
+    testCopiedAt_ = isActiveWindow() ? -1e9 : host_.clockSeconds();
+    whenIdle([this] { activate(); });
+}
+
+void Form2::onFocusWindowChanged(QWindow* now) {
+    if (!now)
+        return; // another application took the focus: not a change inside the program
+    QWindow* previous = lastActive_;
+    lastActive_ = now;
+    if (now != windowHandle() || previous == now || !isVisible())
+        return;
+    const bool justCopied = host_.clockSeconds() - testCopiedAt_ < 0.5;
+    testCopiedAt_ = -1e9;
+    if (previous && !justCopied)
+        whenIdle([this] { activate(); });
+}
+
+void Form2::activate() {
+    copyBoard();
+    play_.maxt = moveLimitRoundedDown(editor_.moveLimitText().toStdString());
+    play_.last = NoDirection;
+    label_->adjustSize();
+    setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
+}
+
+void Form2::reloadLevel() {
+    whenIdle([this] {
+        play_.maxt = moveLimitRoundedEven(editor_.moveLimitText().toStdString());
+        play_.last = NoDirection;
+        copyBoard();
+        setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
+    });
+}
+
+void Form2::closeWindow() {
+    whenIdle([this] { hide(); });
+}
+
+void Form2::tilt(int direction) {
+    if (!play_.tilt(direction) || host_.ending())
+        return;
+    showBoard();
+    setLabel(QString::fromStdString(play_.label));
+    auto held = std::move(held_);
+    held_.clear();
+    for (auto& action : held)
+        action();
+}
+
+void Form2::whenIdle(std::function<void()> action) {
+    if (play_.turnRunning())
+        held_.push_back(std::move(action));
+    else
+        action();
+}
+
+void Form2::copyBoard() {
+    play_.board = editor_.board();
+    showBoard();
+}
+
+void Form2::showBoard() {
+    for (int i = 0; i < Board::kCells; ++i)
+        cells_[i]->setTile(play_.board.at(i));
+}
+
+int Form2::centredLabelLeft() const {
+    const int line = px(kLineX);
+    return (frameGeometry().width() - label_->width() - line) / 2 + line;
+}
+
+void Form2::setLabel(const QString& text) {
+    label_->setText(text);
+    label_->adjustSize();
+    label_->move(centredLabelLeft(), label_->y());
+}
+
+bool Form2::handleArrow(int key) {
+    const int d = arrowDirection(key);
+    if (d == NoDirection)
+        return false;
+    tilt(d);
+    return true;
+}
+
+void Form2::keyPressEvent(QKeyEvent* event) {
+    if (!handleArrow(event->key()))
+        QWidget::keyPressEvent(event);
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // The window sees the key first, then the focused button: the second tilt is refused
+        // by the turn's own rule, so one press makes at most one tilt.
+        if (handleArrow(key)) {
+            handleArrow(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+    // The title bar's close hides the window like Close: the next Test lays out nothing new
+    // and copies the level afresh, as a reload would.
+    event->ignore();
+    closeWindow();
+}
+
+} // namespace quorvix

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "board.h"
+#include "tile_cell.h"
+#include "turn.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QWindow;
+
+namespace quorvix {
+
+class Form1;
+class HostServices;
+
+// The test window: plays a copy of the editor's level. A fresh copy is taken on every
+// activation from another of the program's windows and on Reload Level, never on a return from
+// another application. Requests that arrive while a turn is pausing (Reload Level, Close, a
+// re-activation) are held and run, in order, once the turn has ended; further tilts are refused.
+class Form2 : public QWidget {
+    Q_OBJECT
+public:
+    Form2(Form1& editor, HostServices& host);
+    ~Form2() override;
+
+    std::int16_t maxt() const { return play_.maxt; }
+    std::int16_t last() const { return play_.last; }
+    const Board& board() const { return play_.board; }
+    bool turnRunning() const { return play_.turnRunning(); }
+    void timeout(double seconds) { play_.timeout(seconds); }
+    std::int16_t remove();
+
+    TileCell* Picture1(int index) const { return cells_[index]; }
+    QLabel* Label1() const { return label_; }
+    QPushButton* command(int n) const { return buttons_[n - 1]; } // Command1 .. Command6
+
+    // The editor's Test: show, raise and take a fresh copy.
+    void showAndActivate();
+
+    // Handlers.
+    void activate();
+    void reloadLevel();
+    void closeWindow();
+    void tilt(int direction);
+
+    // Left for the label's centring rule, from the window's outer width.
+    int centredLabelLeft() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void copyBoard();
+    void showBoard();
+    void setLabel(const QString& text);
+    bool handleArrow(int key);
+    // Runs now, or after the running turn when there is one.
+    void whenIdle(std::function<void()> action);
+    void onFocusWindowChanged(QWindow* now);
+
+    Form1& editor_;
+    HostServices& host_;
+    TestPlay play_;
+    std::array<TileCell*, Board::kCells> cells_{};
+    std::array<QPushButton*, 6> buttons_{};
+    QLabel* label_ = nullptr;
+    std::vector<std::function<void()>> held_;
+    QPointer<QWindow> lastActive_;  // the program's last active window, another app ignored
+    // When Test last copied the level itself: the window system's activation that follows
+    // within a moment is the same activation, not a second one.
+    double testCopiedAt_ = -1e9;
+};
+
+} // namespace quorvix

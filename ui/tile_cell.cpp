@@ -1,0 +1,67 @@
+#include "tile_cell.h"
+
+#include "twips.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quorvix {
+
+QFont uiFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10);
+    return font;
+}
+
+TileImages loadTileImages() {
+    static const char* const names[kTileKinds] = {"blank", "wall", "stone",
+                                                  "block-a", "block-b", "block-c"};
+    TileImages images;
+    for (int i = 0; i < kTileKinds; ++i)
+        images[i] = QPixmap(QStringLiteral(":/tiles/%1.png").arg(QLatin1String(names[i])));
+    return images;
+}
+
+TileCell::TileCell(const TileImages& images, int index, bool framed, QWidget* parent)
+    : QWidget(parent), images_(images), index_(index), framed_(framed) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    sizeToImage();
+}
+
+void TileCell::setTile(TileCode tile) {
+    if (tile == tile_)
+        return;
+    tile_ = tile;
+    update();
+}
+
+void TileCell::sizeToImage() {
+    const int border = framed_ ? 2 : 0;
+    resize(kTileImageSize + border, kTileImageSize + border);
+}
+
+void TileCell::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    // Nearest-neighbour scaling keeps the pixel art crisp at any device pixel ratio.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const int inset = framed_ ? 1 : 0;
+    if (framed_) {
+        p.setPen(Qt::black);
+        p.drawRect(0, 0, width() - 1, height() - 1);
+    }
+    p.drawPixmap(QRect(inset, inset, kTileImageSize, kTileImageSize), images_[tile_]);
+}
+
+void TileCell::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton)
+        pressed_ = true;
+}
+
+void TileCell::mouseReleaseEvent(QMouseEvent* e) {
+    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->pos());
+    pressed_ = false;
+    if (click)
+        emit clicked(index_);
+}
+
+} // namespace quorvix
