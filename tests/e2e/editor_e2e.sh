@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Drives the real editor on a private X display with a window manager, as a person would:
+# paints a level with mouse clicks, types the fields, saves, reads the clipboard, then
+# play-tests with arrow keys and checks the test window's board pixel by pixel.
+# Usage: editor_e2e.sh EDITOR ASSETS_DIR
+set -euo pipefail
+editor=$1
+assets=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null &&
+        cp "$work/failure.png" "${E2E_FAILURE_SHOT:-/tmp/quorvix-e2e-failure.png}" &&
+        echo "screenshot: ${E2E_FAILURE_SHOT:-/tmp/quorvix-e2e-failure.png}" >&2
+    [ -s "$work/editor.log" ] && tail -n 60 "$work/editor.log" >&2
+    exit 1
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+exec 3>&-
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$editor" >"$work/editor.log" 2>&1 &
+editor_pid=$!
+pids+=($editor_pid)
+
+window() { # title: the window id once it is mapped
+    xdotool search --sync --onlyvisible --name "^$1\$" | head -n1
+}
+click() { # window x y, in window coordinates
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.05
+}
+
+form1=$(window "Quorvix Level Editor")
+xdotool windowactivate --sync "$form1"
+
+# Palette option k (1..6) and cell (column, row) centres, from the window's layout.
+option() { click "$form1" 168 $((8 + 23 * ($1 - 1) + 11)); }
+cell() { click "$form1" $((3 + 18 * $1 + 9)) $((3 + 18 * $2 + 9)); }
+field() { # x y text
+    click "$form1" "$1" "$2"
+    xdotool key --clearmodifiers ctrl+a BackSpace
+    xdotool type --delay 20 "$3"
+}
+
+option 4; cell 0 0; cell 3 0          # block A
+option 2; cell 0 1                    # wall
+option 5; cell 4 1; cell 7 7          # block B
+option 3; cell 2 2                    # stone
+option 6; cell 6 2                    # block C
+option 2; cell 5 5; option 1; cell 5 5 # painted, then blanked again
+field 248 25 "E2E_Level"
+field 220 65 "5"
+field 264 65 "BCDF"
+
+click "$form1" 248 88 # Save
+done_box=$(window "Done.")
+xdotool windowactivate --sync "$done_box" key Return
+sleep 0.3
+
+printf '%s\r\n' "E2E_Level:" ".db \$30,\$03,\$00,\$00" ".db \$10,\$00,\$40,\$00" \
+    ".db \$00,\$20,\$00,\$50" ".db \$00,\$00,\$00,\$00" ".db \$00,\$00,\$00,\$00" \
+    ".db \$00,\$00,\$00,\$00" ".db \$00,\$00,\$00,\$00" ".db \$00,\$00,\$00,\$04" \
+    ".db 5" >"$work/expected.txt"
+printf '%s' '.db "BCDF"' >>"$work/expected.txt"
+xclip -o -selection clipboard >"$work/clipboard.txt" || fail "clipboard is empty"
+cmp "$work/expected.txt" "$work/clipboard.txt" ||
+    { od -c "$work/clipboard.txt" | head -20 >&2; fail "clipboard listing differs"; }
+echo "clipboard listing matches byte for byte"
+
+# The expected picture of the test window's grid for a board given as 8 rows of symbols.
+tile_file() {
+    case $1 in
+    .) echo blank ;; '#') echo wall ;; s) echo stone ;;
+    A) echo block-a ;; B) echo block-b ;; C) echo block-c ;;
+    esac
+}
+expected_grid() { # out row0 .. row7
+    local out=$1 rows=() r c line args
+    shift
+    for r in 0 1 2 3 4 5 6 7; do
+        line=$1
+        shift
+        args=()
+        for c in 0 1 2 3 4 5 6 7; do
+            args+=("$assets/tiles/$(tile_file "${line:$c:1}").png")
+        done
+        convert "${args[@]}" -bordercolor black -border 1 +append "$work/row$r.png"
+        rows+=("$work/row$r.png")
+    done
+    convert "${rows[@]}" -append -colorspace gray "$out"
+}
+check_grid() { # label row0 .. row7
+    local label=$1
+    shift
+    expected_grid "$work/want.png" "$@"
+    import -window "$form2" "$work/form2.png"
+    convert "$work/form2.png" -crop 144x144+8+8 +repage -colorspace gray -threshold 50% \
+        "$work/got.png"
+    local diff
+    diff=$(compare -metric AE "$work/want.png" "$work/got.png" null: 2>&1 || true)
+    [ "$diff" = 0 ] || {
+        cp "$work/form2.png" "${E2E_FAILURE_SHOT:-/tmp/quorvix-e2e-failure.png}"
+        fail "$label: test window board differs in $diff pixels"
+    }
+    echo "$label: board matches"
+}
+
+click "$form1" 248 120 # Test
+form2=$(window "Test Level")
+xdotool windowactivate --sync "$form2"
+sleep 0.3
+check_grid "after Test" \
+    "A..A...." "#...B..." "..s...C." "........" "........" "........" "........" ".......B"
+xdotool key Left
+sleep 0.5
+check_grid "after Left" \
+    "........" "#B......" "sC......" "........" "........" "........" "........" "B......."
+xdotool key Left # same direction again: refused
+sleep 0.3
+
+# Another application in between does not restart the test.
+xmessage -name other "another application" &
+other_pid=$!
+pids+=($other_pid)
+other=$(xdotool search --sync --onlyvisible --classname other | head -n1)
+xdotool windowactivate --sync "$other"
+sleep 0.3
+xdotool windowactivate --sync "$form2"
+sleep 0.3
+kill "$other_pid"
+xdotool key shift+Up
+sleep 0.5
+check_grid "after Up" \
+    ".B......" "#C......" "s......." "B......." "........" "........" "........" "........"
+
+# Entering from the editor restarts from the editor's level.
+xdotool windowactivate --sync "$form1"
+sleep 0.3
+xdotool windowactivate --sync "$form2"
+sleep 0.5
+check_grid "back from the editor" \
+    "A..A...." "#...B..." "..s...C." "........" "........" "........" "........" ".......B"
+
+# Exit closes both windows and ends the process.
+xdotool windowactivate --sync "$form1"
+click "$form1" 248 136
+for _ in $(seq 50); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$editor_pid" 2>/dev/null && fail "Exit did not end the program"
+wait "$editor_pid" || fail "the editor exited with status $?"
+echo "Exit ended the program"
+echo "e2e: 1 passed, 0 failed"
