@@ -31,4 +31,8 @@ std::string formatListing(const std::string& caption, const Board& board,
     return out;
 }
 
+std::string formatListing(const Level& level) {
+    return formatListing(level.caption, level.board, level.moveLimit, level.password);
+}
+
 } // namespace quorvix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board.h"
+#include "level.h"
 
 #include <string>
 
@@ -14,5 +15,6 @@ inline constexpr const char* kCrLf = "\r\n";
 // after the last. The texts go in verbatim.
 std::string formatListing(const std::string& caption, const Board& board,
                           const std::string& moveLimit, const std::string& password);
+std::string formatListing(const Level& level);
 
 } // namespace quorvix
