@@ -1,0 +1,98 @@
+// The solver's tilt engine against the play rules on the same boards, and the searches on the
+// dense reference board (unsolvable, so the 99-move search must meet every state).
+#include "engine.h"
+#include "parse.h"
+#include "remove.h"
+#include "slide.h"
+#include "solver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace quorvix;
+
+std::vector<Board> randomBoards(int count) {
+    std::mt19937 rng(7);
+    std::discrete_distribution<int> kind({40, 12, 8, 14, 14, 12});
+    std::vector<Board> boards(count);
+    for (Board& b : boards)
+        for (int i = 0; i < Board::kCells; ++i)
+            b.set(i, static_cast<TileCode>(kind(rng)));
+    return boards;
+}
+
+const std::vector<Board>& boards() {
+    static const std::vector<Board> b = randomBoards(1024);
+    return b;
+}
+
+void BM_PlayTilt(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Board b = boards()[i % boards().size()];
+        const int d = 1 + static_cast<int>(i % 4);
+        do
+            slide(b, d);
+        while (removePairs(b) == 1);
+        benchmark::DoNotOptimize(b);
+        ++i;
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_PlayTilt);
+
+void BM_EngineTilt(benchmark::State& state) {
+    std::vector<TiltEngine> engines;
+    for (const Board& b : boards())
+        engines.emplace_back(b);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const TiltEngine& e = engines[i % engines.size()];
+        Position p = e.tilt(e.start(), 1 + static_cast<int>(i % 4));
+        benchmark::DoNotOptimize(p);
+        ++i;
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_EngineTilt);
+
+Board dense1() {
+    std::ifstream in(QUORVIX_DENSE1, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    ParseResult parsed = parseListing(text.str());
+    if (parsed.error || parsed.levels.empty())
+        throw std::runtime_error("cannot read " QUORVIX_DENSE1);
+    return parsed.levels[0].level.board;
+}
+
+void BM_SolveDense1(benchmark::State& state) {
+    const Board board = dense1();
+    const int limit = static_cast<int>(state.range(0));
+    SolveResult result;
+    for (auto _ : state) {
+        result = solve(board, limit);
+        benchmark::DoNotOptimize(result);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["states"] = static_cast<double>(result.states);
+    state.counters["solved"] = result.solved;
+    state.counters["exhausted"] = result.exhausted;
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_SolveDense1)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveDense1)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

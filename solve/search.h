@@ -1,0 +1,395 @@
+#pragma once
+
+// The breadth-first search behind solve(). Included by one translation unit per instruction
+// set; everything here has internal linkage so the variants never mix.
+
+#include "engine.h"
+#include "solver.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#if defined(QUORVIX_PEXT)
+#include <immintrin.h>
+#endif
+
+namespace quorvix {
+namespace {
+
+inline std::uint64_t extractBits(std::uint64_t value, std::uint64_t mask) {
+#if defined(QUORVIX_PEXT)
+    return _pext_u64(value, mask);
+#else
+    std::uint64_t out = 0;
+    for (std::uint64_t bit = 1; mask; mask &= mask - 1, bit <<= 1)
+        if (value & mask & -mask)
+            out |= bit;
+    return out;
+#endif
+}
+
+// A state packed without loss: the occupancy, then the kind bits of the occupied cells only,
+// with the last direction in two bits between them. Needs at most 30 loose tiles.
+struct PackedKey {
+    static constexpr int kMaxTiles = 30;
+    std::uint64_t occ, kinds;
+    static PackedKey of(const Position& p, int last) {
+        return {p.occ, extractBits(p.k0, p.occ) | (std::uint64_t(last - 1) << 30) |
+                           (extractBits(p.k1, p.occ) << 32)};
+    }
+    // A stored state always has a loose block, so a zero occupancy marks a free slot.
+    bool empty() const { return occ == 0; }
+    bool operator==(const PackedKey&) const = default;
+    std::uint64_t hash() const {
+        std::uint64_t h = occ * 0x9E3779B97F4A7C15ULL ^ (kinds + 0x632BE59BD9B4E019ULL) *
+                                                          0xC2B2AE3D27D4EB4FULL;
+        h ^= h >> 31;
+        h *= 0xD6E8FEB86659FD93ULL;
+        return h ^ (h >> 32);
+    }
+};
+
+// Any number of loose tiles.
+struct FullKey {
+    std::uint64_t occ, k0, k1, last;
+    static FullKey of(const Position& p, int last) {
+        return {p.occ, p.k0, p.k1, static_cast<std::uint64_t>(last)};
+    }
+    bool empty() const { return occ == 0; }
+    bool operator==(const FullKey&) const = default;
+    std::uint64_t hash() const {
+        std::uint64_t h = (occ * 0x9E3779B97F4A7C15ULL) ^ (k0 * 0xC2B2AE3D27D4EB4FULL) ^
+                          ((k1 + last + 0x165667B19E3779F9ULL) * 0xD6E8FEB86659FD93ULL);
+        h ^= h >> 31;
+        h *= 0x94D049BB133111EBULL;
+        return h ^ (h >> 32);
+    }
+};
+
+// Zero-filled storage for the tables. Large ones come straight from the kernel, already zero,
+// on huge pages where it grants them: the search reads the tables at random, and with small
+// pages nearly every probe would also miss the TLB.
+template <typename T> class ZeroedArray {
+public:
+    ZeroedArray() = default;
+    explicit ZeroedArray(std::size_t n) : bytes_(n * sizeof(T)) {
+#if defined(__linux__)
+        if (bytes_ >= kHugePage) {
+            bytes_ = (bytes_ + kHugePage - 1) / kHugePage * kHugePage;
+            void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                           -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            madvise(p, bytes_, MADV_HUGEPAGE);
+            data_ = static_cast<T*>(p);
+            mapped_ = true;
+            return;
+        }
+#endif
+        data_ = static_cast<T*>(std::calloc(n, sizeof(T)));
+        if (!data_)
+            throw std::bad_alloc();
+    }
+    ZeroedArray(ZeroedArray&& other) noexcept { swap(other); }
+    ZeroedArray& operator=(ZeroedArray&& other) noexcept {
+        ZeroedArray(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~ZeroedArray() { release(); }
+
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+
+private:
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    void swap(ZeroedArray& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(bytes_, other.bytes_);
+        std::swap(mapped_, other.mapped_);
+    }
+    void release() {
+        if (!data_)
+            return;
+#if defined(__linux__)
+        if (mapped_) {
+            munmap(data_, bytes_);
+            return;
+        }
+#endif
+        std::free(data_);
+    }
+
+    T* data_ = nullptr;
+    std::size_t bytes_ = 0;
+    bool mapped_ = false;
+};
+
+// Depths fit: a move limit is a signed 16-bit number.
+using Depth = std::uint16_t;
+constexpr Depth kDead = 0xFFFF;
+
+// The states are spread over this many tables by the top bits of their hash, and each layer's
+// children are sorted into the same partitions before they are looked up: one partition's
+// table is small enough to stay in the processor's caches while its children are checked.
+constexpr int kPartitionBits = 8;
+constexpr std::size_t kPartitions = std::size_t{1} << kPartitionBits;
+inline std::size_t partitionOf(std::uint64_t hash) { return hash >> (64 - kPartitionBits); }
+inline std::uint64_t tableHash(std::uint64_t hash) { return hash << kPartitionBits; }
+
+// Open addressing with linear probing; can keep each state's depth for the walk back. A key's
+// home slot comes from the top bits of the hash it is given, so the keys stand in hash order
+// and doubling the table moves them in one sequential pass.
+template <typename Key> class StateTable {
+public:
+    explicit StateTable(bool recordDepth = false) : recordDepth_(recordDepth) {
+        allocate(std::size_t{1} << 6);
+    }
+
+    std::size_t size() const { return count_; }
+
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&keys_[home(hash)]); }
+
+    // Answers whether the key was new.
+    bool insert(const Key& key, std::uint64_t hash, Depth depth) {
+        if (count_ + 1 > limit_)
+            grow();
+        for (std::size_t i = home(hash);; i = (i + 1) & mask_) {
+            if (keys_[i].empty()) {
+                keys_[i] = key;
+                if (recordDepth_)
+                    depth_[i] = depth;
+                ++count_;
+                return true;
+            }
+            if (keys_[i] == key)
+                return false;
+        }
+    }
+
+    // The stored depth slot of a key, or null. Only for a table that records depths.
+    Depth* find(const Key& key, std::uint64_t hash) {
+        for (std::size_t i = home(hash);; i = (i + 1) & mask_) {
+            if (keys_[i].empty())
+                return nullptr;
+            if (keys_[i] == key)
+                return &depth_[i];
+        }
+    }
+
+private:
+    std::size_t home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+
+    void allocate(std::size_t capacity) {
+        keys_ = ZeroedArray<Key>(capacity);
+        shift_ = 64 - std::countr_zero(capacity);
+        if (recordDepth_)
+            depth_ = ZeroedArray<Depth>(capacity);
+        mask_ = capacity - 1;
+        limit_ = capacity / 4 * 3;
+        count_ = 0;
+    }
+    void grow() {
+        auto oldKeys = std::move(keys_);
+        auto oldDepth = std::move(depth_);
+        const std::size_t oldCapacity = mask_ + 1;
+        allocate(oldCapacity * 2);
+        for (std::size_t j = 0; j < oldCapacity; ++j) {
+            if (oldKeys[j].empty())
+                continue;
+            std::size_t i = home(tableHash(oldKeys[j].hash()));
+            while (!keys_[i].empty())
+                i = (i + 1) & mask_;
+            keys_[i] = oldKeys[j];
+            if (recordDepth_)
+                depth_[i] = oldDepth[j];
+            ++count_;
+        }
+    }
+
+    bool recordDepth_;
+    ZeroedArray<Key> keys_;
+    ZeroedArray<Depth> depth_;
+    std::size_t mask_ = 0, limit_ = 0, count_ = 0;
+    int shift_ = 64;
+};
+
+struct Node {
+    Position p;
+    std::uint8_t last;
+};
+
+template <typename Key> class Search {
+public:
+    // Only a search that records depths can give back its solution's moves.
+    Search(const Board& board, int limit, bool recordDepth) : engine_(board), limit_(limit) {
+        tables_.reserve(kPartitions);
+        for (std::size_t i = 0; i < kPartitions; ++i)
+            tables_.emplace_back(recordDepth);
+        recordDepth_ = recordDepth;
+    }
+
+    SolveResult run() {
+        SolveResult result;
+        result.states = 1;
+        const Position start = engine_.start();
+        if (TiltEngine::cleared(start)) {
+            result.solved = true;
+            return result;
+        }
+        Layer current(kPartitions), next(kPartitions);
+        current[0].push_back({start, 0});
+        int goalDepth = -1;
+        for (int depth = 0; depth < limit_; ++depth) {
+            if (expand(current, next, depth)) {
+                goalDepth = depth + 1;
+                break;
+            }
+            if (empty(next)) {
+                result.exhausted = true;
+                break;
+            }
+            current.swap(next);
+        }
+        for (const auto& t : tables_)
+            result.states += t.size();
+        if (goalDepth < 0)
+            return result;
+        result.solved = true;
+        goal_ = goalDepth;
+        if (recordDepth_)
+            walk(start, 0, 0, result.moves);
+        return result;
+    }
+
+private:
+    // One layer of the search: its states by partition.
+    using Layer = std::vector<std::vector<Node>>;
+
+    static bool empty(const Layer& layer) {
+        for (const auto& part : layer)
+            if (!part.empty())
+                return false;
+        return true;
+    }
+
+    static Depth layer(int depth) { return static_cast<Depth>(depth); }
+
+    Position tilt(const Position& p, int direction) const { return engine_.tilt(p, direction); }
+
+    // Makes the children of every state in `current` into `next`, sorted by partition, then
+    // keeps only those each partition's table has not met. Answers true as soon as a child is
+    // cleared.
+    bool expand(const Layer& current, Layer& next, int depth) {
+        for (auto& part : next)
+            part.clear();
+        for (const auto& part : current) {
+            for (const Node& parent : part) {
+                for (int d = 1; d <= 4; ++d) {
+                    if (d == parent.last)
+                        continue;
+                    const Node child{tilt(parent.p, d), static_cast<std::uint8_t>(d)};
+                    if (TiltEngine::cleared(child.p))
+                        return true;
+                    next[partitionOf(Key::of(child.p, d).hash())].push_back(child);
+                }
+            }
+        }
+        const Depth childLayer = layer(depth + 1);
+        constexpr std::size_t kAhead = 16;
+        std::array<Key, kAhead> keys;
+        std::array<std::uint64_t, kAhead> hashes;
+        for (std::size_t p = 0; p < kPartitions; ++p) {
+            StateTable<Key>& table = tables_[p];
+            std::vector<Node>& part = next[p];
+            std::size_t kept = 0;
+            for (std::size_t begin = 0; begin < part.size(); begin += kAhead) {
+                const std::size_t n = std::min(kAhead, part.size() - begin);
+                for (std::size_t j = 0; j < n; ++j) {
+                    const Node& c = part[begin + j];
+                    keys[j] = Key::of(c.p, c.last);
+                    hashes[j] = tableHash(keys[j].hash());
+                    table.prefetch(hashes[j]);
+                }
+                for (std::size_t j = 0; j < n; ++j)
+                    if (table.insert(keys[j], hashes[j], childLayer))
+                        part[kept++] = part[begin + j];
+            }
+            part.resize(kept);
+        }
+        return false;
+    }
+
+    Depth* depthOf(const Position& p, int last) {
+        const Key key = Key::of(p, last);
+        const std::uint64_t hash = key.hash();
+        return tables_[partitionOf(hash)].find(key, tableHash(hash));
+    }
+
+    // Depth-first along the breadth-first layers to the goal depth, in move order; marks
+    // states it has exhausted so that each is walked once.
+    bool walk(const Position& p, int last, int depth, std::vector<int>& moves) {
+        for (int d = 1; d <= 4; ++d) {
+            if (d == last)
+                continue;
+            const Position child = tilt(p, d);
+            if (depth + 1 == goal_) {
+                if (TiltEngine::cleared(child)) {
+                    moves.push_back(d);
+                    return true;
+                }
+                continue;
+            }
+            if (TiltEngine::cleared(child))
+                continue;
+            Depth* mark = depthOf(child, d);
+            if (!mark || *mark != layer(depth + 1))
+                continue;
+            moves.push_back(d);
+            if (walk(child, d, depth + 1, moves))
+                return true;
+            moves.pop_back();
+            *mark = kDead;
+        }
+        return false;
+    }
+
+    TiltEngine engine_;
+    int limit_;
+    int goal_ = 0;
+    std::vector<StateTable<Key>> tables_;
+    bool recordDepth_ = false;
+};
+
+// A first search without depths answers whether and how soon the board clears, which for an
+// unsolvable level is the whole work. A solved one is searched again to its goal depth, this
+// time keeping depths, and the moves are walked back from that.
+template <typename Key> SolveResult solveKeyed(const Board& board, int moveLimit) {
+    SolveResult first = Search<Key>(board, moveLimit, false).run();
+    if (!first.solved || TiltEngine::cleared(TiltEngine(board).start()))
+        return first;
+    const std::uint64_t states = first.states;
+    SolveResult second = Search<Key>(board, moveLimit, true).run();
+    second.states = states;
+    return second;
+}
+
+inline SolveResult solveWith(const Board& board, int moveLimit) {
+    if (TiltEngine::tiles(TiltEngine(board).start()) <= PackedKey::kMaxTiles)
+        return solveKeyed<PackedKey>(board, moveLimit);
+    return solveKeyed<FullKey>(board, moveLimit);
+}
+
+} // namespace
+} // namespace quorvix
