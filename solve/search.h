@@ -143,7 +143,7 @@ constexpr Depth kDead = 0xFFFF;
 // The states are spread over this many tables by the top bits of their hash, and each layer's
 // children are sorted into the same partitions before they are looked up: one partition's
 // table is small enough to stay in the processor's caches while its children are checked.
-constexpr int kPartitionBits = 8;
+constexpr int kPartitionBits = 4;
 constexpr std::size_t kPartitions = std::size_t{1} << kPartitionBits;
 inline std::size_t partitionOf(std::uint64_t hash) { return hash >> (64 - kPartitionBits); }
 inline std::uint64_t tableHash(std::uint64_t hash) { return hash << kPartitionBits; }
