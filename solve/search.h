@@ -40,6 +40,18 @@ inline std::uint64_t extractBits(std::uint64_t value, std::uint64_t mask) {
 #endif
 }
 
+inline std::uint64_t depositBits(std::uint64_t value, std::uint64_t mask) {
+#if defined(QUORVIX_PEXT)
+    return _pdep_u64(value, mask);
+#else
+    std::uint64_t out = 0;
+    for (std::uint64_t bit = 1; mask; mask &= mask - 1, bit <<= 1)
+        if (value & bit)
+            out |= mask & -mask;
+    return out;
+#endif
+}
+
 // A state packed without loss: the occupancy, then the kind bits of the occupied cells only,
 // with the last direction in two bits between them. Needs at most 30 loose tiles.
 struct PackedKey {
@@ -49,6 +61,10 @@ struct PackedKey {
         return {p.occ, extractBits(p.k0, p.occ) | (std::uint64_t(last - 1) << 30) |
                            (extractBits(p.k1, p.occ) << 32)};
     }
+    Position position() const {
+        return {occ, depositBits(kinds & 0x3FFFFFFF, occ), depositBits(kinds >> 32, occ)};
+    }
+    int last() const { return static_cast<int>((kinds >> 30) & 3) + 1; }
     // A stored state always has a loose block, so a zero occupancy marks a free slot.
     bool empty() const { return occ == 0; }
     bool operator==(const PackedKey&) const = default;
@@ -63,15 +79,17 @@ struct PackedKey {
 
 // Any number of loose tiles.
 struct FullKey {
-    std::uint64_t occ, k0, k1, last;
+    std::uint64_t occ, k0, k1, direction;
     static FullKey of(const Position& p, int last) {
         return {p.occ, p.k0, p.k1, static_cast<std::uint64_t>(last)};
     }
+    Position position() const { return {occ, k0, k1}; }
+    int last() const { return static_cast<int>(direction); }
     bool empty() const { return occ == 0; }
     bool operator==(const FullKey&) const = default;
     std::uint64_t hash() const {
         std::uint64_t h = (occ * 0x9E3779B97F4A7C15ULL) ^ (k0 * 0xC2B2AE3D27D4EB4FULL) ^
-                          ((k1 + last + 0x165667B19E3779F9ULL) * 0xD6E8FEB86659FD93ULL);
+                          ((k1 + direction + 0x165667B19E3779F9ULL) * 0xD6E8FEB86659FD93ULL);
         h ^= h >> 31;
         h *= 0x94D049BB133111EBULL;
         return h ^ (h >> 32);
@@ -225,11 +243,6 @@ private:
     int shift_ = 64;
 };
 
-struct Node {
-    Position p;
-    std::uint8_t last;
-};
-
 template <typename Key> class Search {
 public:
     // Only a search that records depths can give back its solution's moves.
@@ -249,10 +262,9 @@ public:
             return result;
         }
         Layer current(kPartitions), next(kPartitions);
-        current[0].push_back({start, 0});
         int goalDepth = -1;
         for (int depth = 0; depth < limit_; ++depth) {
-            if (expand(current, next, depth)) {
+            if (depth == 0 ? expandStart(start, next) : expand(current, next, depth)) {
                 goalDepth = depth + 1;
                 break;
             }
@@ -274,8 +286,8 @@ public:
     }
 
 private:
-    // One layer of the search: its states by partition.
-    using Layer = std::vector<std::vector<Node>>;
+    // One layer of the search: its states by partition, packed.
+    using Layer = std::vector<std::vector<Key>>;
 
     static bool empty(const Layer& layer) {
         for (const auto& part : layer)
@@ -288,47 +300,76 @@ private:
 
     Position tilt(const Position& p, int direction) const { return engine_.tilt(p, direction); }
 
-    // Makes the children of every state in `current` into `next`, sorted by partition, then
-    // keeps only those each partition's table has not met. Answers true as soon as a child is
-    // cleared.
+    // Sorts one child into its partition; answers true when it is cleared. A child whose board
+    // is its parent's (the tilt moved nothing) is still a state of its own, but it is never
+    // expanded: its board is settled in its parent's direction too, so each of its children is
+    // the parent or one of its own siblings, all met one layer earlier.
+    bool add(const Position& parent, const Position& child, int d) {
+        if (TiltEngine::cleared(child))
+            return true;
+        const Key key = Key::of(child, d);
+        Layer& into = child == parent ? quiet_ : next_;
+        into[partitionOf(key.hash())].push_back(key);
+        return false;
+    }
+
+    // Makes the children of every state in `current` into the next layer, sorted by
+    // partition, then keeps only those each partition's table has not met. Answers true as
+    // soon as a child is cleared.
     bool expand(const Layer& current, Layer& next, int depth) {
-        for (auto& part : next)
+        next_.swap(next);
+        for (auto& part : next_)
             part.clear();
+        for (auto& part : quiet_)
+            part.clear();
+        bool cleared = false;
         for (const auto& part : current) {
-            for (const Node& parent : part) {
-                for (int d = 1; d <= 4; ++d) {
-                    if (d == parent.last)
-                        continue;
-                    const Node child{tilt(parent.p, d), static_cast<std::uint8_t>(d)};
-                    if (TiltEngine::cleared(child.p))
-                        return true;
-                    next[partitionOf(Key::of(child.p, d).hash())].push_back(child);
-                }
+            for (const Key& parent : part) {
+                const Position p = parent.position();
+                const int last = parent.last();
+                for (int d = 1; d <= 4 && !cleared; ++d)
+                    cleared = d != last && add(p, tilt(p, d), d);
             }
         }
-        const Depth childLayer = layer(depth + 1);
+        if (!cleared)
+            keepNew(depth + 1);
+        next_.swap(next);
+        return cleared;
+    }
+
+    bool expandStart(const Position& start, Layer& next) {
+        next_.swap(next);
+        bool cleared = false;
+        for (int d = 1; d <= 4 && !cleared; ++d)
+            cleared = add(start, tilt(start, d), d);
+        if (!cleared)
+            keepNew(1);
+        next_.swap(next);
+        return cleared;
+    }
+
+    void keepNew(int childDepth) {
+        const Depth childLayer = layer(childDepth);
         constexpr std::size_t kAhead = 16;
-        std::array<Key, kAhead> keys;
         std::array<std::uint64_t, kAhead> hashes;
         for (std::size_t p = 0; p < kPartitions; ++p) {
             StateTable<Key>& table = tables_[p];
-            std::vector<Node>& part = next[p];
-            std::size_t kept = 0;
-            for (std::size_t begin = 0; begin < part.size(); begin += kAhead) {
-                const std::size_t n = std::min(kAhead, part.size() - begin);
-                for (std::size_t j = 0; j < n; ++j) {
-                    const Node& c = part[begin + j];
-                    keys[j] = Key::of(c.p, c.last);
-                    hashes[j] = tableHash(keys[j].hash());
-                    table.prefetch(hashes[j]);
+            for (const bool expandable : {true, false}) {
+                std::vector<Key>& part = (expandable ? next_ : quiet_)[p];
+                std::size_t kept = 0;
+                for (std::size_t begin = 0; begin < part.size(); begin += kAhead) {
+                    const std::size_t n = std::min(kAhead, part.size() - begin);
+                    for (std::size_t j = 0; j < n; ++j) {
+                        hashes[j] = tableHash(part[begin + j].hash());
+                        table.prefetch(hashes[j]);
+                    }
+                    for (std::size_t j = 0; j < n; ++j)
+                        if (table.insert(part[begin + j], hashes[j], childLayer))
+                            part[kept++] = part[begin + j];
                 }
-                for (std::size_t j = 0; j < n; ++j)
-                    if (table.insert(keys[j], hashes[j], childLayer))
-                        part[kept++] = part[begin + j];
+                part.resize(expandable ? kept : 0);
             }
-            part.resize(kept);
         }
-        return false;
     }
 
     Depth* depthOf(const Position& p, int last) {
@@ -369,6 +410,7 @@ private:
     int limit_;
     int goal_ = 0;
     std::vector<StateTable<Key>> tables_;
+    Layer next_ = Layer(kPartitions), quiet_ = Layer(kPartitions);
     bool recordDepth_ = false;
 };
 
