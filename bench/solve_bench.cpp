@@ -1,5 +1,6 @@
-// The solver's tilt engine against the play rules on the same boards, and the searches on the
-// dense reference board (unsolvable, so the 99-move search must meet every state).
+// Turns per second of the play rules (slide, then remove and slide again while pairs vanish)
+// and of the solver's tilt engine, side by side on the same random boards; then the searches on
+// the dense reference board (unsolvable, so the 99-move search must meet every state).
 #include "engine.h"
 #include "parse.h"
 #include "remove.h"

@@ -26,6 +26,10 @@ SolveResult solve(const Board& board, int moveLimit) {
     return solveGeneric(board, moveLimit);
 }
 
+SolveResult solvePortable(const Board& board, int moveLimit) {
+    return solveGeneric(board, moveLimit);
+}
+
 char directionLetter(int direction) {
     static constexpr char letters[] = "?LRUD";
     return direction >= 1 && direction <= 4 ? letters[direction] : '?';

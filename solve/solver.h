@@ -21,6 +21,9 @@ struct SolveResult {
 // solutions it answers the first in the order left, right, up, down at every step.
 SolveResult solve(const Board& board, int moveLimit);
 
+// The same search without BMI2 instructions, as it runs where the processor lacks them.
+SolveResult solvePortable(const Board& board, int moveLimit);
+
 // "L R U D" letters for directions 1..4.
 char directionLetter(int direction);
 std::string movesText(const std::vector<int>& moves, const char* separator = " ");

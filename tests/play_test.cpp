@@ -1,4 +1,5 @@
 #include "fake_host.h"
+#include "random_board.h"
 #include "movelimit.h"
 #include "remove.h"
 #include "slide.h"
@@ -13,14 +14,7 @@ namespace quorvix {
 namespace {
 
 using testing::FakeHost;
-
-Board randomBoard(std::mt19937& rng) {
-    std::discrete_distribution<int> kind({40, 12, 8, 14, 14, 12});
-    Board b;
-    for (int i = 0; i < Board::kCells; ++i)
-        b.set(i, static_cast<TileCode>(kind(rng)));
-    return b;
-}
+using testing::randomBoard;
 
 // The settled result stated independently of the passes: every wall-bounded stretch of each
 // line packs its loose tiles, in order, against the end the board tilts towards.

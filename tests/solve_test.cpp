@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "random_board.h"
 #include "remove.h"
 #include "slide.h"
 #include "solver.h"
@@ -13,6 +14,8 @@
 namespace quorvix {
 namespace {
 
+using testing::randomBoard;
+
 // A whole tilt by the play rules.
 Board playTilt(Board b, int d) {
     do
@@ -26,14 +29,6 @@ bool hasBlocks(const Board& b) {
         if (pairs(b.at(i)))
             return true;
     return false;
-}
-
-Board randomBoard(std::mt19937& rng, int blankWeight) {
-    std::discrete_distribution<int> kind({double(blankWeight), 10, 8, 12, 12, 10});
-    Board b;
-    for (int i = 0; i < Board::kCells; ++i)
-        b.set(i, static_cast<TileCode>(kind(rng)));
-    return b;
 }
 
 TEST(TiltEngine, AgreesWithThePlayRulesOnAMillionBoards) {
@@ -241,6 +236,42 @@ TEST(Solve, MatchesAPlainSearchOnSmallRandomLevels) {
         EXPECT_FALSE(hasBlocks(replay)) << b.picture() << movesText(got.moves);
     }
     EXPECT_GT(solvedSeen, 30);
+}
+
+TEST(Solve, PortableSearchGivesTheSameAnswers) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 60; ++round) {
+        const Board b = randomBoard(rng, 160);
+        const SolveResult fast = solve(b, 12), portable = solvePortable(b, 12);
+        ASSERT_EQ(fast.solved, portable.solved) << b.picture();
+        ASSERT_EQ(fast.moves, portable.moves) << b.picture();
+        ASSERT_EQ(fast.states, portable.states) << b.picture();
+        ASSERT_EQ(fast.exhausted, portable.exhausted) << b.picture();
+    }
+}
+
+TEST(Solve, LevelsWithMoreTilesThanAPackedKeyHolds) {
+    // 40 loose tiles: the search keys states by their full bit planes.
+    Board b = Board::fromPicture("ABCABCAB"
+                                 "........"
+                                 "CABCABCA"
+                                 "........"
+                                 "BCABCABC"
+                                 "........"
+                                 "ssssssss"
+                                 "ABABABAB");
+    const SolveResult r = solve(b, 6);
+    const SolveResult p = solvePortable(b, 6);
+    EXPECT_EQ(r.solved, p.solved);
+    EXPECT_EQ(r.moves, p.moves);
+    EXPECT_EQ(r.states, p.states);
+    if (r.solved) {
+        Board replay = b;
+        for (int d : r.moves)
+            replay = playTilt(replay, d);
+        EXPECT_FALSE(hasBlocks(replay));
+    }
+    EXPECT_EQ(plainSearch(b, 6).solved, r.solved);
 }
 
 } // namespace

@@ -21,13 +21,13 @@ constexpr int kInnerWidth = 4890, kInnerHeight = 2415;
 constexpr int kLeft = 3180, kTop = 4680;
 constexpr int kLineX = 2400, kLineBottom = 2400; // Line1: X1 = X2
 
-struct ButtonSpec {
+struct ButtonLayout {
     const char* name;
     const char* caption;
     int left, top, width, height;
 };
 
-constexpr ButtonSpec kButtons[6] = {
+constexpr ButtonLayout kButtons[6] = {
     {"Command1", "Left", 2640, 720, 615, 495},          {"Command2", "Up", 3240, 720, 855, 255},
     {"Command3", "Right", 4080, 720, 615, 495},         {"Command4", "Down", 3240, 960, 855, 255},
     {"Command5", "Reload Level", 2580, 1680, 2175, 255}, {"Command6", "Close", 2580, 1920, 2175, 255},
@@ -75,10 +75,10 @@ Form2::Form2(Form1& editor, HostServices& host)
     label_->adjustSize();
 
     for (int n = 0; n < 6; ++n) {
-        const ButtonSpec& spec = kButtons[n];
-        auto* b = new QPushButton(QLatin1String(spec.caption), this);
-        b->setObjectName(QLatin1String(spec.name));
-        b->setGeometry(twipRect(spec.left, spec.top, spec.width, spec.height));
+        const ButtonLayout& layout = kButtons[n];
+        auto* b = new QPushButton(QLatin1String(layout.caption), this);
+        b->setObjectName(QLatin1String(layout.name));
+        b->setGeometry(twipRect(layout.left, layout.top, layout.width, layout.height));
         b->setAutoDefault(false);
         b->installEventFilter(this);
         buttons_[n] = b;
