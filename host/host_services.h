@@ -7,7 +7,7 @@ namespace quorvix {
 // The few platform services the level and play logic call. The Qt build implements them in
 // qt_host.h; tests replace them with recording fakes.
 class HostServices {
-public:
+  public:
     virtual ~HostServices() = default;
 
     // Modal box with one OK button; style 0 has no icon, 64 the information icon. The text may

@@ -11,14 +11,15 @@
 
 namespace quorvix {
 
-QtHost::QtHost() { clock_.start(); }
+QtHost::QtHost() {
+    clock_.start();
+}
 
 void QtHost::showMessage(const std::string& text, int style, const std::string& title) {
-    QMessageBox box(style == 64 ? QMessageBox::Information : QMessageBox::NoIcon,
-                    QString::fromStdString(title),
-                    QString::fromStdString(text).replace(QStringLiteral("\r\n"),
-                                                         QStringLiteral("\n")),
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(
+        style == 64 ? QMessageBox::Information : QMessageBox::NoIcon, QString::fromStdString(title),
+        QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+        QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
@@ -32,9 +33,13 @@ bool QtHost::setClipboardText(const std::string& text) {
     return clipboard->text(QClipboard::Clipboard) == wanted;
 }
 
-double QtHost::clockSeconds() { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
+double QtHost::clockSeconds() {
+    return static_cast<double>(clock_.nsecsElapsed()) / 1e9;
+}
 
-void QtHost::pumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtHost::pumpEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void QtHost::waitForEvents(double seconds) {
     if (ending_)

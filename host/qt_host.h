@@ -11,7 +11,7 @@ namespace quorvix {
 // HostServices on Qt Widgets: message boxes, the system clipboard, a monotonic clock and the
 // event loop. Waiting for events sleeps in the event loop instead of spinning.
 class QtHost : public HostServices {
-public:
+  public:
     QtHost();
 
     void showMessage(const std::string& text, int style, const std::string& title) override;
@@ -22,12 +22,12 @@ public:
     void endProgram() override;
     bool ending() const override { return ending_; }
 
-protected:
+  protected:
     // Marks the program as ending and wakes a pause that is sleeping, without leaving the
     // application's own event loop.
     void leavePause();
 
-private:
+  private:
     QElapsedTimer clock_;
     QEventLoop* pause_ = nullptr;
     bool ending_ = false;

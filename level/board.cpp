@@ -9,7 +9,9 @@ namespace {
 constexpr std::string_view kSymbols = ".#sABC";
 }
 
-char tileSymbol(TileCode tile) { return kSymbols[tile]; }
+char tileSymbol(TileCode tile) {
+    return kSymbols[tile];
+}
 
 Board Board::fromPicture(std::string_view picture) {
     Board board;

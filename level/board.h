@@ -10,7 +10,7 @@ namespace quorvix {
 // The 8 x 8 playfield: cell index = column + 8 * row, row 0 at the top. Every cell always holds
 // one of the six tile codes.
 class Board {
-public:
+  public:
     static constexpr int kSide = 8;
     static constexpr int kCells = kSide * kSide;
 
@@ -30,7 +30,7 @@ public:
 
     bool operator==(const Board&) const = default;
 
-private:
+  private:
     std::array<TileCode, kCells> cells_;
 };
 

@@ -8,7 +8,7 @@ constexpr int kBoardLines = Board::kSide;
 constexpr int kItemsPerLine = Board::kSide / 2;
 
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view text) : text_(text) {}
 
     bool atEnd() const { return pos_ >= text_.size(); }
@@ -17,9 +17,8 @@ public:
     // The next line without its LF or CR LF; advances the line number.
     std::string_view next() {
         std::size_t end = text_.find('\n', pos_);
-        std::string_view line = text_.substr(pos_, end == std::string_view::npos
-                                                       ? std::string_view::npos
-                                                       : end - pos_);
+        std::string_view line =
+            text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
         pos_ = end == std::string_view::npos ? text_.size() : end + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
@@ -32,7 +31,7 @@ public:
         return copy.next();
     }
 
-private:
+  private:
     std::string_view text_;
     std::size_t pos_ = 0;
     int line_ = 0;
@@ -105,9 +104,9 @@ ParseResult parseListing(std::string_view text) {
 
         for (int row = 0; row < kBoardLines; ++row) {
             if (reader.atEnd())
-                return fail(reader.lineNumber() + 1,
-                            "expected board line " + std::to_string(row + 1) +
-                                " of 8, found the end of the input");
+                return fail(reader.lineNumber() + 1, "expected board line " +
+                                                         std::to_string(row + 1) +
+                                                         " of 8, found the end of the input");
             std::string_view line = reader.next();
             if (auto problem = readBoardLine(line, parsed.level.board, row))
                 return fail(reader.lineNumber(), *problem);

@@ -7,7 +7,9 @@ namespace quorvix {
 
 namespace {
 
-bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuationByte(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 } // namespace
 
@@ -33,14 +35,11 @@ PasswordCheck examinePassword(std::string_view text) {
 
 std::string passwordMessage(PasswordVerdict verdict) {
     switch (verdict) {
-    case PasswordVerdict::Ok:
-        return {};
-    case PasswordVerdict::BadLength:
-        return "Invalid Password";
+    case PasswordVerdict::Ok: return {};
+    case PasswordVerdict::BadLength: return "Invalid Password";
     case PasswordVerdict::BadCharacter:
-        return std::string("Invalid Password, Possible Characters") + kCrLf +
-               "B C D F G H J K L" + kCrLf + "M N P Q R S T V W" + kCrLf +
-               "X Z 1 2 3 4 5 6 7";
+        return std::string("Invalid Password, Possible Characters") + kCrLf + "B C D F G H J K L" +
+               kCrLf + "M N P Q R S T V W" + kCrLf + "X Z 1 2 3 4 5 6 7";
     }
     return {};
 }

@@ -17,11 +17,17 @@ enum TileCode : std::uint8_t {
 
 inline constexpr int kTileKinds = 6;
 
-constexpr bool isValidTile(int code) { return code >= 0 && code < kTileKinds; }
+constexpr bool isValidTile(int code) {
+    return code >= 0 && code < kTileKinds;
+}
 // Everything but Blank and Wall moves when the board is tilted.
-constexpr bool slides(TileCode t) { return t != Blank && t != Wall; }
+constexpr bool slides(TileCode t) {
+    return t != Blank && t != Wall;
+}
 // Only the three block kinds vanish in like pairs.
-constexpr bool pairs(TileCode t) { return t > Stone; }
+constexpr bool pairs(TileCode t) {
+    return t > Stone;
+}
 
 // Each tile picture as an 8 x 8 design, top row first, most significant bit leftmost, 1 = black.
 // The palette images draw every design pixel as a 2 x 2 square.

@@ -7,8 +7,12 @@ namespace quorvix {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Where the fraction lies relative to one half.
 enum class Half { Zero, Below, Exactly, Above };
@@ -61,9 +65,8 @@ std::optional<Number> parse(std::string_view text) {
 }
 
 std::int16_t clamp16(long long value) {
-    return static_cast<std::int16_t>(
-        std::clamp<long long>(value, std::numeric_limits<std::int16_t>::min(),
-                              std::numeric_limits<std::int16_t>::max()));
+    return static_cast<std::int16_t>(std::clamp<long long>(
+        value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
 } // namespace

@@ -30,8 +30,7 @@ bool slidePass(Board& board, int direction) {
             case Down: // rows 7..1
                 pull(outer + n * (n - 1 - step), outer + n * (n - 2 - step));
                 break;
-            default:
-                return false;
+            default: return false;
             }
         }
     }

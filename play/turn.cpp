@@ -6,7 +6,9 @@
 
 namespace quorvix {
 
-std::string movesLabelText(std::int16_t moves) { return "Max: " + std::to_string(moves); }
+std::string movesLabelText(std::int16_t moves) {
+    return "Max: " + std::to_string(moves);
+}
 
 bool TestPlay::tilt(int direction) {
     if (running_ || !isDirection(direction) || maxt <= 0 || last == direction)
@@ -38,6 +40,8 @@ void TestPlay::timeout(double seconds) {
     }
 }
 
-std::int16_t TestPlay::remove() { return removePairs(board); }
+std::int16_t TestPlay::remove() {
+    return removePairs(board);
+}
 
 } // namespace quorvix

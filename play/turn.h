@@ -19,7 +19,7 @@ std::string movesLabelText(std::int16_t moves);
 // board, maxt and last change only through that tilt: a tilt asked for while one is running
 // (from a handler run inside the pause) is refused.
 class TestPlay {
-public:
+  public:
     explicit TestPlay(HostServices& host) : host_(host) {}
 
     Board board;
@@ -41,7 +41,7 @@ public:
 
     bool turnRunning() const { return running_; }
 
-private:
+  private:
     HostServices& host_;
     bool running_ = false;
 };

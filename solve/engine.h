@@ -21,8 +21,7 @@ constexpr std::uint64_t kColumn7 = kColumn0 << 7;
 
 // Moves every tile whose neighbour towards the tilt edge is empty one cell, until none can;
 // the tiles thus end packed in order against the edge or a wall, as the passes leave them.
-template <int Shift, std::uint64_t Blocked>
-inline void settle(Position& p, std::uint64_t walls) {
+template <int Shift, std::uint64_t Blocked> inline void settle(Position& p, std::uint64_t walls) {
     for (;;) {
         const std::uint64_t empty = ~(p.occ | walls);
         // Movers: tiles whose target cell (index - Shift for Shift > 0) is empty.
@@ -48,10 +47,10 @@ inline void settle(Position& p, std::uint64_t walls) {
 
 inline void slideBits(Position& p, std::uint64_t walls, int direction) {
     switch (direction) {
-    case 1: settle<1, kColumn0>(p, walls); break;   // left: towards index - 1
-    case 2: settle<-1, kColumn7>(p, walls); break;  // right: towards index + 1
-    case 3: settle<8, 0>(p, walls); break;          // up: towards index - 8
-    case 4: settle<-8, 0>(p, walls); break;         // down: towards index + 8
+    case 1: settle<1, kColumn0>(p, walls); break;  // left: towards index - 1
+    case 2: settle<-1, kColumn7>(p, walls); break; // right: towards index + 1
+    case 3: settle<8, 0>(p, walls); break;         // up: towards index - 8
+    case 4: settle<-8, 0>(p, walls); break;        // down: towards index + 8
     default: break;
     }
 }
@@ -75,11 +74,10 @@ inline bool removeBits(Position& p) {
 
 } // namespace engine_detail
 
-
 // The whole tilt of a turn on bit planes: slide, then remove like pairs and slide again while
 // any vanish. Gives the same board as slide and removePairs on a Board.
 class TiltEngine {
-public:
+  public:
     explicit TiltEngine(const Board& board);
 
     Position start() const { return start_; }
@@ -99,7 +97,7 @@ public:
 
     Board toBoard(const Position& p) const;
 
-private:
+  private:
     std::uint64_t walls_ = 0;
     Position start_;
 };

@@ -10,13 +10,10 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstdint>
-#include <memory>
-#include <vector>
-
 #include <cstdlib>
 #include <new>
 #include <utility>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -69,8 +66,8 @@ struct PackedKey {
     bool empty() const { return occ == 0; }
     bool operator==(const PackedKey&) const = default;
     std::uint64_t hash() const {
-        std::uint64_t h = occ * 0x9E3779B97F4A7C15ULL ^ (kinds + 0x632BE59BD9B4E019ULL) *
-                                                          0xC2B2AE3D27D4EB4FULL;
+        std::uint64_t h =
+            occ * 0x9E3779B97F4A7C15ULL ^ (kinds + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL;
         h ^= h >> 31;
         h *= 0xD6E8FEB86659FD93ULL;
         return h ^ (h >> 32);
@@ -100,14 +97,14 @@ struct FullKey {
 // on huge pages where it grants them: the search reads the tables at random, and with small
 // pages nearly every probe would also miss the TLB.
 template <typename T> class ZeroedArray {
-public:
+  public:
     ZeroedArray() = default;
     explicit ZeroedArray(std::size_t n) : bytes_(n * sizeof(T)) {
 #if defined(__linux__)
         if (bytes_ >= kHugePage) {
             bytes_ = (bytes_ + kHugePage - 1) / kHugePage * kHugePage;
-            void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                           -1, 0);
+            void* p =
+                mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (p == MAP_FAILED)
                 throw std::bad_alloc();
             madvise(p, bytes_, MADV_HUGEPAGE);
@@ -120,17 +117,25 @@ public:
         if (!data_)
             throw std::bad_alloc();
     }
-    ZeroedArray(ZeroedArray&& other) noexcept { swap(other); }
+    ZeroedArray(ZeroedArray&& other) noexcept {
+        swap(other);
+    }
     ZeroedArray& operator=(ZeroedArray&& other) noexcept {
         ZeroedArray(std::move(other)).swap(*this);
         return *this;
     }
-    ~ZeroedArray() { release(); }
+    ~ZeroedArray() {
+        release();
+    }
 
-    T& operator[](std::size_t i) { return data_[i]; }
-    const T& operator[](std::size_t i) const { return data_[i]; }
+    T& operator[](std::size_t i) {
+        return data_[i];
+    }
+    const T& operator[](std::size_t i) const {
+        return data_[i];
+    }
 
-private:
+  private:
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     void swap(ZeroedArray& other) noexcept {
         std::swap(data_, other.data_);
@@ -159,18 +164,22 @@ using Depth = std::uint16_t;
 constexpr Depth kDead = 0xFFFF;
 
 // The states are spread over this many tables by the top bits of their hash, and each layer's
-// children are sorted into the same partitions before they are looked up: one partition's
-// table is small enough to stay in the processor's caches while its children are checked.
+// children are sorted into the same partitions before they are looked up, so the lookups of
+// one table run together and each doubling moves only a sixteenth of the states.
 constexpr int kPartitionBits = 4;
 constexpr std::size_t kPartitions = std::size_t{1} << kPartitionBits;
-inline std::size_t partitionOf(std::uint64_t hash) { return hash >> (64 - kPartitionBits); }
-inline std::uint64_t tableHash(std::uint64_t hash) { return hash << kPartitionBits; }
+inline std::size_t partitionOf(std::uint64_t hash) {
+    return hash >> (64 - kPartitionBits);
+}
+inline std::uint64_t tableHash(std::uint64_t hash) {
+    return hash << kPartitionBits;
+}
 
 // Open addressing with linear probing; can keep each state's depth for the walk back. A key's
 // home slot comes from the top bits of the hash it is given, so the keys stand in hash order
 // and doubling the table moves them in one sequential pass.
 template <typename Key> class StateTable {
-public:
+  public:
     explicit StateTable(bool recordDepth = false) : recordDepth_(recordDepth) {
         allocate(std::size_t{1} << 6);
     }
@@ -206,7 +215,7 @@ public:
         }
     }
 
-private:
+  private:
     std::size_t home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
 
     void allocate(std::size_t capacity) {
@@ -244,7 +253,7 @@ private:
 };
 
 template <typename Key> class Search {
-public:
+  public:
     // Only a search that records depths can give back its solution's moves.
     Search(const Board& board, int limit, bool recordDepth) : engine_(board), limit_(limit) {
         tables_.reserve(kPartitions);
@@ -285,7 +294,7 @@ public:
         return result;
     }
 
-private:
+  private:
     // One layer of the search: its states by partition, packed.
     using Layer = std::vector<std::vector<Key>>;
 

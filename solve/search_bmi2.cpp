@@ -3,5 +3,7 @@
 #include "search.h"
 
 namespace quorvix {
-SolveResult solveBmi2(const Board& board, int moveLimit) { return solveWith(board, moveLimit); }
+SolveResult solveBmi2(const Board& board, int moveLimit) {
+    return solveWith(board, moveLimit);
+}
 } // namespace quorvix

@@ -10,7 +10,7 @@ namespace quorvix {
 
 struct SolveResult {
     bool solved = false;
-    std::vector<int> moves;  // a shortest solution (directions 1..4), when solved
+    std::vector<int> moves;   // a shortest solution (directions 1..4), when solved
     std::uint64_t states = 0; // distinct states met: settled board plus last direction
     bool exhausted = false;   // unsolved because every reachable state was met within the limit
 };

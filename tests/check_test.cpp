@@ -68,7 +68,7 @@ class CheckTest : public QObject {
         return path;
     }
 
-private slots:
+  private slots:
     void reportsEachLevel() {
         const QByteArray pack = listing("Two", kTwoMoves, "5") + "\r\n\r\n; next\r\n" +
                                 listing("Lone", kLone, "07") + "\n\n" +
@@ -86,11 +86,13 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("short password")
             << listing("P", kTwoMoves, "5", "GKM")
-            << QByteArray("P: password \"GKM\" would be refused by Save: it must have 4 characters\n");
+            << QByteArray(
+                   "P: password \"GKM\" would be refused by Save: it must have 4 characters\n");
         QTest::newRow("vowel")
             << listing("V", kTwoMoves, "5", "GKOW")
-            << QByteArray("V: password \"GKOW\" would be refused by Save: character 3 is not one of "
-                          "BCDFGHJKLMNPQRSTVWXZ1234567\n");
+            << QByteArray(
+                   "V: password \"GKOW\" would be refused by Save: character 3 is not one of "
+                   "BCDFGHJKLMNPQRSTVWXZ1234567\n");
         QTest::newRow("fraction") << listing("F", kTwoMoves, ".5")
                                   << QByteArray("F: move limit \".5\" is not a whole number\n");
         QTest::newRow("no blocks")
@@ -110,12 +112,16 @@ private slots:
                                  listing("Ok", kTwoMoves, "5") + "\r\n\r\nBroken:\r\n.db $00\r\n");
         Run r = check({bad});
         QCOMPARE(r.code, 2);
-        QCOMPARE(QString::fromUtf8(r.err), bad + QStringLiteral(":14: expected 4 items, found 1\n"));
+        QCOMPARE(QString::fromUtf8(r.err),
+                 bad + QStringLiteral(":14: expected 4 items, found 1\n"));
         r = check({}, "Nope\n");
         QCOMPARE(r.code, 2);
         QCOMPARE(r.err, QByteArray("<stdin>:1: expected a label line ending in ':'\n"));
         QCOMPARE(check({QStringLiteral("--bogus")}).code, 2);
-        QCOMPARE(check({QStringLiteral("--play"), QStringLiteral("LX")}, listing("a", kTwoMoves, "5")).code, 2);
+        QCOMPARE(
+            check({QStringLiteral("--play"), QStringLiteral("LX")}, listing("a", kTwoMoves, "5"))
+                .code,
+            2);
         QCOMPARE(check({dir.filePath(QStringLiteral("missing.asm"))}).code, 2);
         r = check({QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
@@ -133,8 +139,7 @@ private slots:
         QCOMPARE(r.code, 0);
         const QByteArray empty = ".db $00,$00,$00,$00\r\n";
         QByteArray expected = "Two:\r\n" + empty.repeated(8) + ".db 5\r\n.db \"GKMW\"\r\n" +
-                              "\r\n" +
-                              listing("Zero", kTwoMoves, "0", "BCDF") + "\r\n";
+                              "\r\n" + listing("Zero", kTwoMoves, "0", "BCDF") + "\r\n";
         QCOMPARE(r.out, expected);
     }
 
@@ -165,10 +170,10 @@ private slots:
         const Run r = check({QStringLiteral("--png"), pics, QStringLiteral("-")}, input);
         QCOMPARE(r.code, 1);
         QStringList written = QDir(pics).entryList(QDir::Files, QDir::Name);
-        QCOMPARE(written, (QStringList{QStringLiteral("Plain-2.png"), QStringLiteral("Plain.png"),
-                                       QStringLiteral("______escape_x.png"),
-                                       QStringLiteral("_etc_passwd.png"),
-                                       QStringLiteral("level.png")}));
+        QCOMPARE(written,
+                 (QStringList{QStringLiteral("Plain-2.png"), QStringLiteral("Plain.png"),
+                              QStringLiteral("______escape_x.png"),
+                              QStringLiteral("_etc_passwd.png"), QStringLiteral("level.png")}));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("pics")});
         QVERIFY(r.err.contains("../../escape/x: picture written to " +
@@ -180,8 +185,7 @@ private slots:
         for (int c = 0; c < 6; ++c)
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x)
-                    QCOMPARE(qGray(image.pixel(16 * c + x, y)) < 128,
-                             tilePixelBlack(row[c], x, y));
+                    QCOMPARE(qGray(image.pixel(16 * c + x, y)) < 128, tilePixelBlack(row[c], x, y));
     }
 };
 

@@ -16,7 +16,7 @@ struct Message {
 
 // Records every call; its clock moves only when events are waited for.
 class FakeHost : public HostServices {
-public:
+  public:
     std::vector<Message> messages;
     std::string clipboard = "(untouched)";
     bool clipboardWorks = true;

@@ -28,9 +28,8 @@ TEST(Listing, MatchesTheWorkedExampleByteForByte) {
     board.set(0, Wall);
     board.set(9, BlockA);
     EXPECT_EQ(formatListing("Level1_0", board, "4", "GKMW"),
-              lines({"Level1_0:", ".db $10,$00,$00,$00", ".db $03,$00,$00,$00", kZeroRow,
-                     kZeroRow, kZeroRow, kZeroRow, kZeroRow, kZeroRow, ".db 4",
-                     ".db \"GKMW\""}));
+              lines({"Level1_0:", ".db $10,$00,$00,$00", ".db $03,$00,$00,$00", kZeroRow, kZeroRow,
+                     kZeroRow, kZeroRow, kZeroRow, kZeroRow, ".db 4", ".db \"GKMW\""}));
 }
 
 TEST(Listing, WritesTextsVerbatimAndPairsCellsInIndexOrder) {
@@ -84,25 +83,25 @@ TEST_P(PasswordTest, FirstFailureDecides) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PasswordTest,
-    ::testing::Values(PasswordCase{"GKMW", PasswordVerdict::Ok, 0},
-                      PasswordCase{"B1Z7", PasswordVerdict::Ok, 0},
-                      PasswordCase{"", PasswordVerdict::BadLength, 0},
-                      PasswordCase{"GKM", PasswordVerdict::BadLength, 0},
-                      PasswordCase{"GKMWB", PasswordVerdict::BadLength, 0},
-                      PasswordCase{"gKMW", PasswordVerdict::BadCharacter, 1},
-                      PasswordCase{"GAMW", PasswordVerdict::BadCharacter, 2},
-                      PasswordCase{"GKOW", PasswordVerdict::BadCharacter, 3},
-                      PasswordCase{"GKMY", PasswordVerdict::BadCharacter, 4},
-                      PasswordCase{"0KMW", PasswordVerdict::BadCharacter, 1},
-                      PasswordCase{"G8MW", PasswordVerdict::BadCharacter, 2},
-                      PasswordCase{"GK9W", PasswordVerdict::BadCharacter, 3},
-                      PasswordCase{"GKM ", PasswordVerdict::BadCharacter, 4},
-                      PasswordCase{"GEUW", PasswordVerdict::BadCharacter, 2},
-                      // four characters, one of them two bytes long
-                      PasswordCase{"GK\xC3\x96W", PasswordVerdict::BadCharacter, 3}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, PasswordTest,
+                         ::testing::Values(PasswordCase{"GKMW", PasswordVerdict::Ok, 0},
+                                           PasswordCase{"B1Z7", PasswordVerdict::Ok, 0},
+                                           PasswordCase{"", PasswordVerdict::BadLength, 0},
+                                           PasswordCase{"GKM", PasswordVerdict::BadLength, 0},
+                                           PasswordCase{"GKMWB", PasswordVerdict::BadLength, 0},
+                                           PasswordCase{"gKMW", PasswordVerdict::BadCharacter, 1},
+                                           PasswordCase{"GAMW", PasswordVerdict::BadCharacter, 2},
+                                           PasswordCase{"GKOW", PasswordVerdict::BadCharacter, 3},
+                                           PasswordCase{"GKMY", PasswordVerdict::BadCharacter, 4},
+                                           PasswordCase{"0KMW", PasswordVerdict::BadCharacter, 1},
+                                           PasswordCase{"G8MW", PasswordVerdict::BadCharacter, 2},
+                                           PasswordCase{"GK9W", PasswordVerdict::BadCharacter, 3},
+                                           PasswordCase{"GKM ", PasswordVerdict::BadCharacter, 4},
+                                           PasswordCase{"GEUW", PasswordVerdict::BadCharacter, 2},
+                                           // four characters, one of them two bytes long
+                                           PasswordCase{"GK\xC3\x96W",
+                                                        PasswordVerdict::BadCharacter, 3}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(PasswordMessage, ListsTheAlphabetWithoutTheLetterO) {
     EXPECT_EQ(passwordMessage(PasswordVerdict::BadLength), "Invalid Password");

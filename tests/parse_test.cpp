@@ -57,8 +57,8 @@ TEST(ParseListing, ReadsPacksWithLfOrCrLfBlankLinesAndComments) {
     std::string lfOnly = formatListing(b);
     for (std::size_t i; (i = lfOnly.find("\r\n")) != std::string::npos;)
         lfOnly.erase(i, 1);
-    const std::string pack = "; a pack\n\n" + formatListing(a) + "\r\n  \r\n; next one\n" +
-                             lfOnly + "\n\n;end";
+    const std::string pack =
+        "; a pack\n\n" + formatListing(a) + "\r\n  \r\n; next one\n" + lfOnly + "\n\n;end";
     ParseResult result = parseListing(pack);
     ASSERT_FALSE(result.error) << result.error->message;
     ASSERT_EQ(result.levels.size(), 2u);
@@ -72,9 +72,9 @@ TEST(ParseListing, ReadsPacksWithLfOrCrLfBlankLinesAndComments) {
 
 struct Malformed {
     const char* name;
-    int line;          // which line of the level is broken (1 = label), -1: use `text` whole
-    const char* bad;   // the replacement for that line
-    int expectedLine;  // the line the error names
+    int line;         // which line of the level is broken (1 = label), -1: use `text` whole
+    const char* bad;  // the replacement for that line
+    int expectedLine; // the line the error names
     const char* expected;
 };
 

@@ -1,6 +1,6 @@
 #include "fake_host.h"
-#include "random_board.h"
 #include "movelimit.h"
+#include "random_board.h"
 #include "remove.h"
 #include "slide.h"
 #include "turn.h"
@@ -79,78 +79,76 @@ TEST_P(SlideCases, Settles) {
     EXPECT_EQ(b.picture(), Board::fromPicture(GetParam().after).picture());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, SlideCases,
-    ::testing::Values(
-        SlideCase{"WallsStopTilesAndNeverMove", Left,
-                  "..A#..sB"
-                  "#A......"
-                  "........"
-                  "........"
-                  "........"
-                  "........"
-                  "........"
-                  ".......#",
-                  "A..#sB.."
-                  "#A......"
-                  "........"
-                  "........"
-                  "........"
-                  "........"
-                  "........"
-                  ".......#"},
-        SlideCase{"FullLineAndRowEndsStay", Right,
-                  "ABsCABsC"
-                  "......B."
-                  "A......."
-                  ".......C"
-                  "........"
-                  "........"
-                  "........"
-                  "........",
-                  "ABsCABsC"
-                  ".......B"
-                  ".......A"
-                  ".......C"
-                  "........"
-                  "........"
-                  "........"
-                  "........"},
-        SlideCase{"ColumnsUpAroundAWall", Up,
-                  "........"
-                  "A......."
-                  "#......."
-                  "........"
-                  "s......."
-                  "........"
-                  "B......."
-                  "C......C",
-                  "A......C"
-                  "........"
-                  "#......."
-                  "s......."
-                  "B......."
-                  "C......."
-                  "........"
-                  "........"},
-        SlideCase{"DownKeepsOrder", Down,
-                  "A......."
-                  "B......."
-                  "........"
-                  "C......."
-                  "........"
-                  "........"
-                  "........"
-                  "........",
-                  "........"
-                  "........"
-                  "........"
-                  "........"
-                  "........"
-                  "A......."
-                  "B......."
-                  "C......."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, SlideCases,
+                         ::testing::Values(SlideCase{"WallsStopTilesAndNeverMove", Left,
+                                                     "..A#..sB"
+                                                     "#A......"
+                                                     "........"
+                                                     "........"
+                                                     "........"
+                                                     "........"
+                                                     "........"
+                                                     ".......#",
+                                                     "A..#sB.."
+                                                     "#A......"
+                                                     "........"
+                                                     "........"
+                                                     "........"
+                                                     "........"
+                                                     "........"
+                                                     ".......#"},
+                                           SlideCase{"FullLineAndRowEndsStay", Right,
+                                                     "ABsCABsC"
+                                                     "......B."
+                                                     "A......."
+                                                     ".......C"
+                                                     "........"
+                                                     "........"
+                                                     "........"
+                                                     "........",
+                                                     "ABsCABsC"
+                                                     ".......B"
+                                                     ".......A"
+                                                     ".......C"
+                                                     "........"
+                                                     "........"
+                                                     "........"
+                                                     "........"},
+                                           SlideCase{"ColumnsUpAroundAWall", Up,
+                                                     "........"
+                                                     "A......."
+                                                     "#......."
+                                                     "........"
+                                                     "s......."
+                                                     "........"
+                                                     "B......."
+                                                     "C......C",
+                                                     "A......C"
+                                                     "........"
+                                                     "#......."
+                                                     "s......."
+                                                     "B......."
+                                                     "C......."
+                                                     "........"
+                                                     "........"},
+                                           SlideCase{"DownKeepsOrder", Down,
+                                                     "A......."
+                                                     "B......."
+                                                     "........"
+                                                     "C......."
+                                                     "........"
+                                                     "........"
+                                                     "........"
+                                                     "........",
+                                                     "........"
+                                                     "........"
+                                                     "........"
+                                                     "........"
+                                                     "........"
+                                                     "A......."
+                                                     "B......."
+                                                     "C......."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RemoveCase {
     const char* name;
@@ -176,84 +174,82 @@ constexpr const char* kEmpty = "........"
                                "........"
                                "........";
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, RemoveCases,
-    ::testing::Values(
-        RemoveCase{"ThreeInARowAndAColumn",
-                   "AAA....."
-                   "......B."
-                   "......B."
-                   "......B."
-                   "........"
-                   "........"
-                   "........"
-                   "........",
-                   kEmpty, 1},
-        RemoveCase{"LShapeAndSquare",
-                   "A......."
-                   "AA......"
-                   "........"
-                   "....CC.."
-                   "....CC.."
-                   "........"
-                   "........"
-                   "........",
-                   kEmpty, 1},
-        RemoveCase{"DiagonalUnlikeStonesWallsAndGapsStay",
-                   "A......."
-                   ".A......"
-                   "AB..ss.."
-                   "##......"
-                   "A.A..B#B"
-                   "........"
-                   "........"
-                   "........",
-                   "A......."
-                   ".A......"
-                   "AB..ss.."
-                   "##......"
-                   "A.A..B#B"
-                   "........"
-                   "........"
-                   "........",
-                   0},
-        RemoveCase{"RowEndNeverPairsWithNextRowStart",
-                   ".......A"
-                   "A......."
-                   "........"
-                   "........"
-                   "........"
-                   "........"
-                   "........"
-                   "C......C",
-                   ".......A"
-                   "A......."
-                   "........"
-                   "........"
-                   "........"
-                   "........"
-                   "........"
-                   "C......C",
-                   0},
-        RemoveCase{"OnlyThePairGoes",
-                   "sAAB...."
-                   "...B...."
-                   "........"
-                   "........"
-                   "........"
-                   "........"
-                   "........"
-                   "........",
-                   "s......."
-                   "........"
-                   "........"
-                   "........"
-                   "........"
-                   "........"
-                   "........"
-                   "........",
-                   1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, RemoveCases,
+                         ::testing::Values(RemoveCase{"ThreeInARowAndAColumn",
+                                                      "AAA....."
+                                                      "......B."
+                                                      "......B."
+                                                      "......B."
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "........",
+                                                      kEmpty, 1},
+                                           RemoveCase{"LShapeAndSquare",
+                                                      "A......."
+                                                      "AA......"
+                                                      "........"
+                                                      "....CC.."
+                                                      "....CC.."
+                                                      "........"
+                                                      "........"
+                                                      "........",
+                                                      kEmpty, 1},
+                                           RemoveCase{"DiagonalUnlikeStonesWallsAndGapsStay",
+                                                      "A......."
+                                                      ".A......"
+                                                      "AB..ss.."
+                                                      "##......"
+                                                      "A.A..B#B"
+                                                      "........"
+                                                      "........"
+                                                      "........",
+                                                      "A......."
+                                                      ".A......"
+                                                      "AB..ss.."
+                                                      "##......"
+                                                      "A.A..B#B"
+                                                      "........"
+                                                      "........"
+                                                      "........",
+                                                      0},
+                                           RemoveCase{"RowEndNeverPairsWithNextRowStart",
+                                                      ".......A"
+                                                      "A......."
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "C......C",
+                                                      ".......A"
+                                                      "A......."
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "C......C",
+                                                      0},
+                                           RemoveCase{"OnlyThePairGoes",
+                                                      "sAAB...."
+                                                      "...B...."
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "........",
+                                                      "s......."
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "........"
+                                                      "........",
+                                                      1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LimitCase {
     const char* text;
@@ -274,10 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"+3", 3, 3}, LimitCase{"-3", -3, -3}, LimitCase{".6", 0, 1},
                       LimitCase{".5", 0, 0}, LimitCase{"1.5", 1, 2}, LimitCase{"2.5", 2, 2},
                       LimitCase{"2.51", 2, 3}, LimitCase{"2.50", 2, 2}, LimitCase{"4.", 4, 4},
-                      LimitCase{"-.5", -1, 0}, LimitCase{"-1.5", -2, -2},
-                      LimitCase{"-2.6", -3, -3}, LimitCase{"-0", 0, 0},
-                      LimitCase{"99999", 32767, 32767}, LimitCase{"-99999", -32768, -32768},
-                      LimitCase{"32767.5", 32767, 32767},
+                      LimitCase{"-.5", -1, 0}, LimitCase{"-1.5", -2, -2}, LimitCase{"-2.6", -3, -3},
+                      LimitCase{"-0", 0, 0}, LimitCase{"99999", 32767, 32767},
+                      LimitCase{"-99999", -32768, -32768}, LimitCase{"32767.5", 32767, 32767},
                       LimitCase{"123456789012345678901234567890", 32767, 32767},
                       // not numbers: no moves
                       LimitCase{"", 0, 0}, LimitCase{" ", 0, 0}, LimitCase{"ab", 0, 0},
@@ -295,7 +290,7 @@ TEST(MoveLimitWhole, AcceptsOnlyWholeNumbers) {
 }
 
 class TurnTest : public ::testing::Test {
-protected:
+  protected:
     FakeHost host;
     TestPlay play{host};
     std::vector<Board> shown; // the board at every pause

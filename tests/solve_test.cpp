@@ -61,8 +61,8 @@ TEST(TiltEngine, KeepsWallsAndRoundTripsBoards) {
     EXPECT_EQ(engine.toBoard(engine.start()), b);
     EXPECT_EQ(TiltEngine::tiles(engine.start()), 6);
     EXPECT_FALSE(TiltEngine::cleared(engine.start()));
-    EXPECT_TRUE(TiltEngine::cleared(TiltEngine(Board::fromPicture(std::string(62, '.') + "s#"))
-                                        .start()));
+    EXPECT_TRUE(
+        TiltEngine::cleared(TiltEngine(Board::fromPicture(std::string(62, '.') + "s#")).start()));
 }
 
 struct Known {
@@ -83,94 +83,93 @@ TEST_P(KnownLevels, ShortestSolutionOrProof) {
     EXPECT_GE(r.states, 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, KnownLevels,
-    ::testing::Values(
-        Known{"OneTilt",
-              "A......A"
-              "........"
-              "........"
-              "........"
-              "........"
-              "........"
-              "........"
-              "........",
-              4, true, "L"},
-        Known{"ChainInOneTilt",
-              "A......."
-              "........"
-              "B......."
-              "B......."
-              "........"
-              "A......."
-              "........"
-              "C.......",
-              1, false, ""}, // the C stays
-        Known{"ChainClears",
-              "A......."
-              "........"
-              "B......."
-              "B......."
-              "........"
-              "A......."
-              "........"
-              "........",
-              3, true, "U"}, // up packs A B B A too, and comes first
-        Known{"TwoMovesFirstInOrder",
-              "A......."
-              "........"
-              "........"
-              "........"
-              "........"
-              "........"
-              "........"
-              ".......A",
-              5, true, "LU"},
-        Known{"LimitTooShort",
-              "A......."
-              "........"
-              "........"
-              "........"
-              "........"
-              "........"
-              "........"
-              ".......A",
-              1, false, ""},
-        Known{"AlreadyClear",
-              "#......s"
-              "........"
-              "........"
-              "........"
-              "........"
-              "........"
-              "........"
-              "........",
-              3, true, ""},
-        Known{"TwoTiltsAroundWalls",
-              "A#......"
-              "........"
-              "......#A"
-              "........"
-              "........"
-              "........"
-              "........"
-              "........",
-              6, true, "DL"},
-        Known{"LoneBlockNeverClears",
-              "........"
-              "...C...."
-              "........"
-              "........"
-              "........"
-              "........"
-              "........"
-              "........",
-              50, false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, KnownLevels,
+                         ::testing::Values(Known{"OneTilt",
+                                                 "A......A"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........",
+                                                 4, true, "L"},
+                                           Known{"ChainInOneTilt",
+                                                 "A......."
+                                                 "........"
+                                                 "B......."
+                                                 "B......."
+                                                 "........"
+                                                 "A......."
+                                                 "........"
+                                                 "C.......",
+                                                 1, false, ""}, // the C stays
+                                           Known{"ChainClears",
+                                                 "A......."
+                                                 "........"
+                                                 "B......."
+                                                 "B......."
+                                                 "........"
+                                                 "A......."
+                                                 "........"
+                                                 "........",
+                                                 3, true,
+                                                 "U"}, // up packs A B B A too, and comes first
+                                           Known{"TwoMovesFirstInOrder",
+                                                 "A......."
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 ".......A",
+                                                 5, true, "LU"},
+                                           Known{"LimitTooShort",
+                                                 "A......."
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 ".......A",
+                                                 1, false, ""},
+                                           Known{"AlreadyClear",
+                                                 "#......s"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........",
+                                                 3, true, ""},
+                                           Known{"TwoTiltsAroundWalls",
+                                                 "A#......"
+                                                 "........"
+                                                 "......#A"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........",
+                                                 6, true, "DL"},
+                                           Known{"LoneBlockNeverClears",
+                                                 "........"
+                                                 "...C...."
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........"
+                                                 "........",
+                                                 50, false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Solve, ProvesALoneBlockUnsolvableByExhaustingItsStates) {
-    const SolveResult r = solve(Board::fromPicture(std::string(27, '.') + "C" + std::string(36, '.')),
-                                1000);
+    const SolveResult r =
+        solve(Board::fromPicture(std::string(27, '.') + "C" + std::string(36, '.')), 1000);
     EXPECT_FALSE(r.solved);
     EXPECT_TRUE(r.exhausted);
     // The start, the four edge middles (one way into each) and the four corners (two ways

@@ -25,7 +25,7 @@ namespace {
 // The real host (clipboard, clock, event loop) with the two calls a test can't let through:
 // a modal box would block, and ending the program would end the test run.
 class RecordingHost : public QtHost {
-public:
+  public:
     struct Message {
         std::string text;
         int style;
@@ -56,13 +56,13 @@ Board boardOf(const Form2& f) {
 
 // Runs `action` every few milliseconds while a turn pauses.
 class DuringTurn {
-public:
+  public:
     explicit DuringTurn(std::function<void()> action) : action_(std::move(action)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { action_(); });
         timer_.start(5);
     }
 
-private:
+  private:
     std::function<void()> action_;
     QTimer timer_;
 };
@@ -88,7 +88,7 @@ class UiTest : public QObject {
     }
     void setMoveLimit(const QString& text) { editor->Text2()->setText(text); }
 
-private slots:
+  private slots:
     void init() {
         host = std::make_unique<RecordingHost>();
         editor = std::make_unique<Form1>(*host);
@@ -165,8 +165,7 @@ private slots:
         QCOMPARE(editor->board().at(0), Blank);
         paint(6, {63});
         // A click on a palette picture selects nothing.
-        QTest::mouseClick(editor->findChild<TileCell*>(QStringLiteral("Picture3")),
-                          Qt::LeftButton);
+        QTest::mouseClick(editor->findChild<TileCell*>(QStringLiteral("Picture3")), Qt::LeftButton);
         QVERIFY(editor->option(6)->isChecked());
         QCOMPARE(editor->board().at(63), BlockC);
         QCOMPARE(editor->board().at(9), Wall);
@@ -191,8 +190,8 @@ private slots:
         }
         Form2& f = openTest();
         QWidget* b = f.command(1);
-        for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command5",
-                                 "Command6"}) {
+        for (const char* name :
+             {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"}) {
             QCOMPARE(b->objectName(), QLatin1String(name));
             do
                 b = b->nextInFocusChain();

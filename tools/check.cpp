@@ -1,9 +1,9 @@
 #include "check.h"
 
+#include "host_services.h"
 #include "listing.h"
 #include "movelimit.h"
 #include "parse.h"
-#include "host_services.h"
 #include "password.h"
 #include "slide.h"
 #include "solver.h"
@@ -26,14 +26,14 @@ namespace {
 
 // Replays moves as the test window does, without its pauses.
 class InstantHost : public HostServices {
-public:
+  public:
     void showMessage(const std::string&, int, const std::string&) override {}
     bool setClipboardText(const std::string&) override { return false; }
     double clockSeconds() override { return now_ += 1.0; }
     void pumpEvents() override {}
     void endProgram() override {}
 
-private:
+  private:
     double now_ = 0;
 };
 
@@ -48,9 +48,13 @@ struct Options {
     QString pngDir;
 };
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
-void write(QIODevice& device, const QString& text) { device.write(text.toUtf8()); }
+void write(QIODevice& device, const QString& text) {
+    device.write(text.toUtf8());
+}
 
 std::optional<std::vector<int>> parseMoves(const QString& text) {
     std::vector<int> moves;
@@ -60,7 +64,8 @@ std::optional<std::vector<int>> parseMoves(const QString& text) {
         case 'R': moves.push_back(Right); break;
         case 'U': moves.push_back(Up); break;
         case 'D': moves.push_back(Down); break;
-        case ' ': case ',': break;
+        case ' ':
+        case ',': break;
         default: return std::nullopt;
         }
     }
@@ -88,7 +93,8 @@ QStringList problemsOf(const Level& level) {
                         .arg(check.position)
                         .arg(QLatin1String(PasswordAlphabet.data(), PasswordAlphabet.size()));
     if (!moveLimitWhole(level.moveLimit))
-        problems << QStringLiteral("move limit \"%1\" is not a whole number").arg(q(level.moveLimit));
+        problems
+            << QStringLiteral("move limit \"%1\" is not a whole number").arg(q(level.moveLimit));
     if (!hasBlocks(level.board))
         problems << QStringLiteral("no blocks at all");
     return problems;
@@ -109,7 +115,7 @@ QImage picture(const Board& board) {
 }
 
 class Checker {
-public:
+  public:
     Checker(const Options& options, QIODevice& out, QIODevice& err)
         : options_(options), out_(out), err_(err) {}
 
@@ -138,7 +144,7 @@ public:
                             QLatin1Char('\n'));
     }
 
-private:
+  private:
     void check(const Level& level, QJsonObject& json) {
         const QString caption = q(level.caption);
         const QStringList problems = problemsOf(level);
@@ -171,9 +177,8 @@ private:
             json[QStringLiteral("status")] = QStringLiteral("unsolvable");
             json[QStringLiteral("exhausted")] = result.exhausted;
             if (!options_.json)
-                write(out_, QStringLiteral("%1: not solvable within %2 moves\n")
-                                .arg(caption)
-                                .arg(limit));
+                write(out_,
+                      QStringLiteral("%1: not solvable within %2 moves\n").arg(caption).arg(limit));
         }
     }
 
@@ -262,9 +267,9 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
                                  QStringLiteral("Draw one picture per level into DIR."),
                                  QStringLiteral("DIR"));
     parser.addOptions({help, version, json, play, png});
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("Listings to read; none or - reads standard input."),
-                                 QStringLiteral("[FILE ...]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"), QStringLiteral("Listings to read; none or - reads standard input."),
+        QStringLiteral("[FILE ...]"));
 
     if (!parser.parse(QStringList{QStringLiteral("quorvix-check")} + arguments)) {
         write(err, QStringLiteral("quorvix-check: %1\nTry --help.\n").arg(parser.errorText()));
@@ -295,8 +300,8 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
     if (parser.isSet(png)) {
         options.pngDir = parser.value(png);
         if (!QDir().mkpath(options.pngDir)) {
-            write(err, QStringLiteral("quorvix-check: cannot make the folder %1\n")
-                           .arg(options.pngDir));
+            write(err,
+                  QStringLiteral("quorvix-check: cannot make the folder %1\n").arg(options.pngDir));
             return 2;
         }
     }

@@ -115,7 +115,8 @@ Form1::Form1(HostServices& host)
     options_[0]->setGeometry(twipRect(2400, 120, 255, 350));
     options_[0]->setChecked(true);
 
-    labels_[2] = makeLabel(this, "Label3", QStringLiteral("Caption:"), twipRect(3120, 0, 1215, 255));
+    labels_[2] =
+        makeLabel(this, "Label3", QStringLiteral("Caption:"), twipRect(3120, 0, 1215, 255));
     text1_ = makeField(this, "Text1", "Level1_0", twipRect(3120, 240, 1215, 285), 0);
     labels_[3] = makeLabel(this, "Label4", QStringLiteral("Max:"), twipRect(3120, 600, 375, 255));
     text2_ = makeField(this, "Text2", "4", twipRect(3120, 840, 375, 285), 2);
@@ -169,7 +170,9 @@ void Form1::load() {
     }
 }
 
-QString Form1::moveLimitText() const { return text2_->text(); }
+QString Form1::moveLimitText() const {
+    return text2_->text();
+}
 
 void Form1::cellClick(int index) {
     for (int k = 0; k < kTileKinds; ++k) {
@@ -198,7 +201,9 @@ void Form1::testLevel() {
     form2_->showAndActivate();
 }
 
-void Form1::exitProgram() { host_.endProgram(); }
+void Form1::exitProgram() {
+    host_.endProgram();
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     event->accept();

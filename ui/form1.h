@@ -21,10 +21,10 @@ class HostServices;
 
 // Draws a one-pixel vertical line from (x, top) to (x, bottom).
 class VerticalLine : public QWidget {
-public:
+  public:
     VerticalLine(int x, int top, int bottom, QWidget* parent);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 };
 
@@ -32,7 +32,7 @@ protected:
 // the test window only ever reads them.
 class Form1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Form1(HostServices& host);
     ~Form1() override;
 
@@ -59,10 +59,10 @@ public:
     void testLevel();
     void exitProgram();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void load();
 
     HostServices& host_;

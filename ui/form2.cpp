@@ -28,9 +28,12 @@ struct ButtonLayout {
 };
 
 constexpr ButtonLayout kButtons[6] = {
-    {"Command1", "Left", 2640, 720, 615, 495},          {"Command2", "Up", 3240, 720, 855, 255},
-    {"Command3", "Right", 4080, 720, 615, 495},         {"Command4", "Down", 3240, 960, 855, 255},
-    {"Command5", "Reload Level", 2580, 1680, 2175, 255}, {"Command6", "Close", 2580, 1920, 2175, 255},
+    {"Command1", "Left", 2640, 720, 615, 495},
+    {"Command2", "Up", 3240, 720, 855, 255},
+    {"Command3", "Right", 4080, 720, 615, 495},
+    {"Command4", "Down", 3240, 960, 855, 255},
+    {"Command5", "Reload Level", 2580, 1680, 2175, 255},
+    {"Command6", "Close", 2580, 1920, 2175, 255},
 };
 
 // Command1..Command4 tilt left, up, right, down.

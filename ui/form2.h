@@ -26,7 +26,7 @@ class HostServices;
 // re-activation) are held and run, in order, once the turn has ended; further tilts are refused.
 class Form2 : public QWidget {
     Q_OBJECT
-public:
+  public:
     Form2(Form1& editor, HostServices& host);
     ~Form2() override;
 
@@ -53,12 +53,12 @@ public:
     // Left for the label's centring rule, from the window's outer width.
     int centredLabelLeft() const;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void copyBoard();
     void showBoard();
     void setLabel(const QString& text);
@@ -74,7 +74,7 @@ private:
     std::array<QPushButton*, 6> buttons_{};
     QLabel* label_ = nullptr;
     std::vector<std::function<void()>> held_;
-    QPointer<QWindow> lastActive_;  // the program's last active window, another app ignored
+    QPointer<QWindow> lastActive_; // the program's last active window, another app ignored
     // When Test last copied the level itself: the window system's activation that follows
     // within a moment is the same activation, not a second one.
     double testCopiedAt_ = -1e9;

@@ -14,7 +14,7 @@ QFont uiFont() {
 }
 
 TileImages loadTileImages() {
-    static const char* const names[kTileKinds] = {"blank", "wall", "stone",
+    static const char* const names[kTileKinds] = {"blank",   "wall",    "stone",
                                                   "block-a", "block-b", "block-c"};
     TileImages images;
     for (int i = 0; i < kTileKinds; ++i)

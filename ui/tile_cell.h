@@ -15,7 +15,7 @@ using TileImages = std::array<QPixmap, kTileKinds>;
 // reports clicks. Drawing never changes the tile.
 class TileCell : public QWidget {
     Q_OBJECT
-public:
+  public:
     TileCell(const TileImages& images, int index, bool framed, QWidget* parent);
 
     TileCode tile() const { return tile_; }
@@ -24,15 +24,15 @@ public:
     // Size to the picture, frame included.
     void sizeToImage();
 
-signals:
+  signals:
     void clicked(int index);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
 
-private:
+  private:
     const TileImages& images_;
     int index_;
     bool framed_;

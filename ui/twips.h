@@ -7,7 +7,9 @@ namespace quorvix {
 
 // Window layouts are given in twips; the screen has 15 twips a pixel at 96 dpi.
 constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int px(int twips) {
+    return twips / kTwipsPerPixel;
+}
 inline QRect twipRect(int left, int top, int width, int height) {
     return {px(left), px(top), px(width), px(height)};
 }
