@@ -11,10 +11,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVIX_TESTS=O
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
-# A short libFuzzer run of the listing reader (clang, ASan, UBSan) from the kept corpus.
+# The logic libraries on their own, without Qt, with clang; then a short libFuzzer run of the
+# listing reader (ASan, UBSan) from the kept corpus.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUORVIX_FUZZ=ON -DQUORVIX_GUI=OFF -DQUORVIX_BENCH=OFF -DQUORVIX_TESTS=ON
-cmake --build build-fuzz -j "$jobs" --target quorvix_fuzz_listing
+cmake --build build-fuzz -j "$jobs" --target quorvix_level quorvix_play quorvix_solve \
+    quorvix_fuzz_listing
 fuzz_work=$(mktemp -d)
 build-fuzz/bin/quorvix_fuzz_listing -max_total_time="${QUORVIX_FUZZ_SECONDS:-30}" \
     -dict=tests/fuzz/listing.dict -print_final_stats=1 "$fuzz_work" tests/fuzz/corpus 2>&1 |
