@@ -270,18 +270,22 @@ template <typename Key> class Search {
             result.solved = true;
             return result;
         }
-        Layer current(kPartitions), next(kPartitions);
         int goalDepth = -1;
         for (int depth = 0; depth < limit_; ++depth) {
-            if (depth == 0 ? expandStart(start, next) : expand(current, next, depth)) {
+            for (auto& part : next_)
+                part.clear();
+            for (auto& part : quiet_)
+                part.clear();
+            if (depth == 0 ? expandStart(start) : expand()) {
                 goalDepth = depth + 1;
                 break;
             }
-            if (empty(next)) {
+            keepNew(depth + 1);
+            if (empty(next_)) {
                 result.exhausted = true;
                 break;
             }
-            current.swap(next);
+            current_.swap(next_);
         }
         for (const auto& t : tables_)
             result.states += t.size();
@@ -322,41 +326,30 @@ template <typename Key> class Search {
         return false;
     }
 
-    // Makes the children of every state in `current` into the next layer, sorted by
-    // partition, then keeps only those each partition's table has not met. Answers true as
-    // soon as a child is cleared.
-    bool expand(const Layer& current, Layer& next, int depth) {
-        next_.swap(next);
-        for (auto& part : next_)
-            part.clear();
-        for (auto& part : quiet_)
-            part.clear();
-        bool cleared = false;
-        for (const auto& part : current) {
+    // Sorts the children of every state of the current layer into the next one by partition;
+    // answers true as soon as a child is cleared.
+    bool expand() {
+        for (const auto& part : current_) {
             for (const Key& parent : part) {
                 const Position p = parent.position();
                 const int last = parent.last();
-                for (int d = 1; d <= 4 && !cleared; ++d)
-                    cleared = d != last && add(p, tilt(p, d), d);
+                for (int d = 1; d <= 4; ++d)
+                    if (d != last && add(p, tilt(p, d), d))
+                        return true;
             }
         }
-        if (!cleared)
-            keepNew(depth + 1);
-        next_.swap(next);
-        return cleared;
+        return false;
     }
 
-    bool expandStart(const Position& start, Layer& next) {
-        next_.swap(next);
-        bool cleared = false;
-        for (int d = 1; d <= 4 && !cleared; ++d)
-            cleared = add(start, tilt(start, d), d);
-        if (!cleared)
-            keepNew(1);
-        next_.swap(next);
-        return cleared;
+    bool expandStart(const Position& start) {
+        for (int d = 1; d <= 4; ++d)
+            if (add(start, tilt(start, d), d))
+                return true;
+        return false;
     }
 
+    // Keeps, of the children sorted into the next layer, those each partition's table has not
+    // met, and enters them there.
     void keepNew(int childDepth) {
         const Depth childLayer = layer(childDepth);
         constexpr std::size_t kAhead = 16;
@@ -419,7 +412,7 @@ template <typename Key> class Search {
     int limit_;
     int goal_ = 0;
     std::vector<StateTable<Key>> tables_;
-    Layer next_ = Layer(kPartitions), quiet_ = Layer(kPartitions);
+    Layer current_ = Layer(kPartitions), next_ = Layer(kPartitions), quiet_ = Layer(kPartitions);
     bool recordDepth_ = false;
 };
 
