@@ -447,7 +447,8 @@ class UiTest : public QObject {
         QTest::mouseClick(f.command(1), Qt::LeftButton);
         QVERIFY(pressed);
         QCOMPARE(host->endCalls, 1);
-        QVERIFY2(clock.elapsed() < 100, "the turn stops waiting once the program ends");
+        QVERIFY2(clock.elapsed() < 150,
+                 "the turn (two pauses) stops waiting once the program ends");
         QCOMPARE(int(f.maxt()), 4); // the abandoned turn spent nothing
     }
 

@@ -110,11 +110,16 @@ check_grid() { # label row0 .. row7
     local label=$1
     shift
     expected_grid "$work/want.png" "$@"
-    import -window "$form2" "$work/form2.png"
-    convert "$work/form2.png" -crop 144x144+8+8 +repage -colorspace gray -threshold 50% \
-        "$work/got.png"
-    local diff
-    diff=$(compare -metric AE "$work/want.png" "$work/got.png" null: 2>&1 || true)
+    local diff attempt
+    # A slow machine may still be finishing the turn: look again for a few seconds.
+    for attempt in $(seq 20); do
+        import -window "$form2" "$work/form2.png"
+        convert "$work/form2.png" -crop 144x144+8+8 +repage -colorspace gray -threshold 50% \
+            "$work/got.png"
+        diff=$(compare -metric AE "$work/want.png" "$work/got.png" null: 2>&1 || true)
+        [ "$diff" = 0 ] && break
+        sleep 0.2
+    done
     [ "$diff" = 0 ] || {
         cp "$work/form2.png" "${E2E_FAILURE_SHOT:-/tmp/quorvix-e2e-failure.png}"
         fail "$label: test window board differs in $diff pixels"
