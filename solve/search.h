@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -95,20 +96,16 @@ struct FullKey {
 
 // Zero-filled storage for the tables. Large ones come straight from the kernel, already zero,
 // on huge pages where it grants them: the search reads the tables at random, and with small
-// pages nearly every probe would also miss the TLB.
+// pages nearly every probe would also miss the TLB. Growing keeps the contents and zero-fills
+// the new part; a mapped array grows by remapping, without copying or a second copy alive.
 template <typename T> class ZeroedArray {
   public:
     ZeroedArray() = default;
     explicit ZeroedArray(std::size_t n) : bytes_(n * sizeof(T)) {
 #if defined(__linux__)
         if (bytes_ >= kHugePage) {
-            bytes_ = (bytes_ + kHugePage - 1) / kHugePage * kHugePage;
-            void* p =
-                mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p == MAP_FAILED)
-                throw std::bad_alloc();
-            madvise(p, bytes_, MADV_HUGEPAGE);
-            data_ = static_cast<T*>(p);
+            bytes_ = roundUp(bytes_);
+            data_ = static_cast<T*>(mapAligned(bytes_));
             mapped_ = true;
             return;
         }
@@ -135,7 +132,59 @@ template <typename T> class ZeroedArray {
         return data_[i];
     }
 
+    // n is at least the present size.
+    void growTo(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+#if defined(__linux__)
+        if (mapped_) {
+            // The pages move over to the start of a larger, aligned mapping, so the huge pages
+            // stay whole.
+            const std::size_t rounded = roundUp(bytes);
+            void* fresh = mapAligned(rounded);
+            if (mremap(data_, bytes_, bytes_, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
+                munmap(fresh, rounded);
+                throw std::bad_alloc();
+            }
+            data_ = static_cast<T*>(fresh);
+            bytes_ = rounded;
+            return;
+        }
+        if (bytes >= kHugePage) {
+            ZeroedArray bigger(n);
+            std::memcpy(bigger.data_, data_, bytes_);
+            swap(bigger);
+            return;
+        }
+#endif
+        void* p = std::realloc(data_, bytes);
+        if (!p)
+            throw std::bad_alloc();
+        data_ = static_cast<T*>(p);
+        std::memset(reinterpret_cast<char*>(data_) + bytes_, 0, bytes - bytes_);
+        bytes_ = bytes;
+    }
+
   private:
+#if defined(__linux__)
+    // A zero-filled mapping that starts on a huge-page boundary.
+    static void* mapAligned(std::size_t bytes) {
+        const std::size_t span = bytes + kHugePage;
+        void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto base = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t start = (base + kHugePage - 1) / kHugePage * kHugePage;
+        if (start > base)
+            munmap(p, start - base);
+        if (base + span > start + bytes)
+            munmap(reinterpret_cast<void*>(start + bytes), base + span - (start + bytes));
+        madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
+        return reinterpret_cast<void*>(start);
+    }
+#endif
+    static std::size_t roundUp(std::size_t bytes) {
+        return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    }
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     void swap(ZeroedArray& other) noexcept {
         std::swap(data_, other.data_);
@@ -192,12 +241,14 @@ template <typename Key> class StateTable {
     bool insert(const Key& key, std::uint64_t hash, Depth depth) {
         if (count_ + 1 > limit_)
             grow();
-        for (std::size_t i = home(hash);; i = (i + 1) & mask_) {
+        const std::size_t start = home(hash);
+        for (std::size_t i = start;; i = (i + 1) & mask_) {
             if (keys_[i].empty()) {
                 keys_[i] = key;
                 if (recordDepth_)
                     depth_[i] = depth;
                 ++count_;
+                maxDisplacement_ = std::max(maxDisplacement_, (i - start) & mask_);
                 return true;
             }
             if (keys_[i] == key)
@@ -220,35 +271,61 @@ template <typename Key> class StateTable {
 
     void allocate(std::size_t capacity) {
         keys_ = ZeroedArray<Key>(capacity);
-        shift_ = 64 - std::countr_zero(capacity);
         if (recordDepth_)
             depth_ = ZeroedArray<Depth>(capacity);
-        mask_ = capacity - 1;
-        limit_ = capacity / 4 * 3;
+        setCapacity(capacity);
         count_ = 0;
     }
+    void setCapacity(std::size_t capacity) {
+        shift_ = 64 - std::countr_zero(capacity);
+        mask_ = capacity - 1;
+        limit_ = capacity / 4 * 3;
+    }
+
+    // Doubles the table in place. With homes taken from the top bits, a key at home h moves
+    // to home 2h or 2h + 1. Walking the old slots from the top down, each key's new home lies
+    // at or above its old slot, so it lands among slots already walked, except near the start:
+    // keys displaced by more than their home, and keys wrapped round from the end. Those are
+    // taken out first and put back last.
     void grow() {
-        auto oldKeys = std::move(keys_);
-        auto oldDepth = std::move(depth_);
         const std::size_t oldCapacity = mask_ + 1;
-        allocate(oldCapacity * 2);
-        for (std::size_t j = 0; j < oldCapacity; ++j) {
-            if (oldKeys[j].empty())
-                continue;
-            std::size_t i = home(tableHash(oldKeys[j].hash()));
-            while (!keys_[i].empty())
-                i = (i + 1) & mask_;
-            keys_[i] = oldKeys[j];
-            if (recordDepth_)
-                depth_[i] = oldDepth[j];
-            ++count_;
-        }
+        keys_.growTo(oldCapacity * 2);
+        if (recordDepth_)
+            depth_.growTo(oldCapacity * 2);
+        setCapacity(oldCapacity * 2);
+        const std::size_t low = std::min(oldCapacity, 2 * maxDisplacement_ + 1);
+        maxDisplacement_ = 0;
+        std::vector<std::pair<Key, Depth>> early;
+        for (std::size_t i = 0; i < low; ++i)
+            if (!keys_[i].empty())
+                early.emplace_back(take(i));
+        for (std::size_t i = oldCapacity; i-- > low;)
+            if (!keys_[i].empty())
+                place(take(i));
+        for (const auto& entry : early)
+            place(entry);
+    }
+    std::pair<Key, Depth> take(std::size_t i) {
+        std::pair<Key, Depth> entry{keys_[i], recordDepth_ ? depth_[i] : Depth{0}};
+        keys_[i] = Key{};
+        return entry;
+    }
+    void place(const std::pair<Key, Depth>& entry) {
+        const std::size_t start = home(tableHash(entry.first.hash()));
+        std::size_t i = start;
+        while (!keys_[i].empty())
+            i = (i + 1) & mask_;
+        keys_[i] = entry.first;
+        if (recordDepth_)
+            depth_[i] = entry.second;
+        maxDisplacement_ = std::max(maxDisplacement_, (i - start) & mask_);
     }
 
     bool recordDepth_;
     ZeroedArray<Key> keys_;
     ZeroedArray<Depth> depth_;
     std::size_t mask_ = 0, limit_ = 0, count_ = 0;
+    std::size_t maxDisplacement_ = 0; // the farthest any key sits from its home
     int shift_ = 64;
 };
 
