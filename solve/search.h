@@ -429,22 +429,27 @@ template <typename Key> class Search {
     // met, and enters them there.
     void keepNew(int childDepth) {
         const Depth childLayer = layer(childDepth);
+        // Each key's slot is prefetched this many keys before it is looked up.
         constexpr std::size_t kAhead = 16;
         std::array<std::uint64_t, kAhead> hashes;
         for (std::size_t p = 0; p < kPartitions; ++p) {
             StateTable<Key>& table = tables_[p];
             for (const bool expandable : {true, false}) {
                 std::vector<Key>& part = (expandable ? next_ : quiet_)[p];
+                const std::size_t n = part.size();
+                auto ahead = [&](std::size_t j) {
+                    hashes[j % kAhead] = tableHash(part[j].hash());
+                    table.prefetch(hashes[j % kAhead]);
+                };
+                for (std::size_t j = 0; j < std::min(kAhead, n); ++j)
+                    ahead(j);
                 std::size_t kept = 0;
-                for (std::size_t begin = 0; begin < part.size(); begin += kAhead) {
-                    const std::size_t n = std::min(kAhead, part.size() - begin);
-                    for (std::size_t j = 0; j < n; ++j) {
-                        hashes[j] = tableHash(part[begin + j].hash());
-                        table.prefetch(hashes[j]);
-                    }
-                    for (std::size_t j = 0; j < n; ++j)
-                        if (table.insert(part[begin + j], hashes[j], childLayer))
-                            part[kept++] = part[begin + j];
+                for (std::size_t i = 0; i < n; ++i) {
+                    const std::uint64_t hash = hashes[i % kAhead];
+                    if (i + kAhead < n)
+                        ahead(i + kAhead);
+                    if (table.insert(part[i], hash, childLayer))
+                        part[kept++] = part[i];
                 }
                 part.resize(expandable ? kept : 0);
             }
