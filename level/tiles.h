@@ -17,9 +17,6 @@ enum TileCode : std::uint8_t {
 
 inline constexpr int kTileKinds = 6;
 
-constexpr bool isValidTile(int code) {
-    return code >= 0 && code < kTileKinds;
-}
 // Everything but Blank and Wall moves when the board is tilted.
 constexpr bool slides(TileCode t) {
     return t != Blank && t != Wall;

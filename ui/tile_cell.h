@@ -20,7 +20,6 @@ class TileCell : public QWidget {
 
     TileCode tile() const { return tile_; }
     void setTile(TileCode tile);
-    int index() const { return index_; }
     // Size to the picture, frame included.
     void sizeToImage();
 
