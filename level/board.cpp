@@ -29,6 +29,13 @@ Board Board::fromPicture(std::string_view picture) {
     return board;
 }
 
+bool Board::hasBlocks() const {
+    for (TileCode t : cells_)
+        if (pairs(t))
+            return true;
+    return false;
+}
+
 std::string Board::picture() const {
     std::string out;
     for (int row = 0; row < kSide; ++row) {

@@ -23,6 +23,9 @@ class Board {
 
     void clear() { cells_.fill(Blank); }
 
+    // Whether any BlockA, BlockB or BlockC is left; a level is cleared when none is.
+    bool hasBlocks() const;
+
     // Eight rows of eight characters, '.' blank, '#' wall, 's' stone, 'A' 'B' 'C' blocks;
     // line breaks and blanks are skipped. Meant for tests and tools.
     static Board fromPicture(std::string_view picture);

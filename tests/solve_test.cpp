@@ -24,13 +24,6 @@ Board playTilt(Board b, int d) {
     return b;
 }
 
-bool hasBlocks(const Board& b) {
-    for (int i = 0; i < Board::kCells; ++i)
-        if (pairs(b.at(i)))
-            return true;
-    return false;
-}
-
 TEST(TiltEngine, AgreesWithThePlayRulesOnAMillionBoards) {
 #if defined(QUORVIX_SANITIZED_BUILD)
     constexpr int kBoards = 100'000; // the plain build runs the full million
@@ -184,7 +177,7 @@ struct Reference {
 };
 
 Reference plainSearch(const Board& start, int limit) {
-    if (!hasBlocks(start))
+    if (!start.hasBlocks())
         return {true, 0};
     std::set<std::pair<std::string, int>> seen;
     std::vector<std::pair<Board, int>> layer{{start, 0}};
@@ -195,7 +188,7 @@ Reference plainSearch(const Board& start, int limit) {
                 if (d == last)
                     continue;
                 Board child = playTilt(board, d);
-                if (!hasBlocks(child))
+                if (!child.hasBlocks())
                     return {true, depth};
                 if (seen.insert({child.picture(), d}).second)
                     next.push_back({child, d});
@@ -232,7 +225,7 @@ TEST(Solve, MatchesAPlainSearchOnSmallRandomLevels) {
             replay = playTilt(replay, d);
             last = d;
         }
-        EXPECT_FALSE(hasBlocks(replay)) << b.picture() << movesText(got.moves);
+        EXPECT_FALSE(replay.hasBlocks()) << b.picture() << movesText(got.moves);
     }
     EXPECT_GT(solvedSeen, 30);
 }
@@ -268,7 +261,7 @@ TEST(Solve, LevelsWithMoreTilesThanAPackedKeyHolds) {
         Board replay = b;
         for (int d : r.moves)
             replay = playTilt(replay, d);
-        EXPECT_FALSE(hasBlocks(replay));
+        EXPECT_FALSE(replay.hasBlocks());
     }
     EXPECT_EQ(plainSearch(b, 6).solved, r.solved);
 }

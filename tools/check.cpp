@@ -72,13 +72,6 @@ std::optional<std::vector<int>> parseMoves(const QString& text) {
     return moves;
 }
 
-bool hasBlocks(const Board& board) {
-    for (int i = 0; i < Board::kCells; ++i)
-        if (pairs(board.at(i)))
-            return true;
-    return false;
-}
-
 QStringList problemsOf(const Level& level) {
     QStringList problems;
     const PasswordCheck check = examinePassword(level.password);
@@ -95,7 +88,7 @@ QStringList problemsOf(const Level& level) {
     if (!moveLimitWhole(level.moveLimit))
         problems
             << QStringLiteral("move limit \"%1\" is not a whole number").arg(q(level.moveLimit));
-    if (!hasBlocks(level.board))
+    if (!level.board.hasBlocks())
         problems << QStringLiteral("no blocks at all");
     return problems;
 }
