@@ -81,13 +81,15 @@ void BM_SolveDense1(benchmark::State& state) {
     const int limit = static_cast<int>(state.range(0));
     SolveResult result;
     for (auto _ : state) {
-        result = solve(board, limit);
+        SolveOptions options;
+        options.moveLimit = limit;
+        result = solve(board, options);
         benchmark::DoNotOptimize(result);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["states"] = static_cast<double>(result.states);
-    state.counters["solved"] = result.solved;
+    state.counters["solved"] = result.solved();
     state.counters["exhausted"] = result.exhausted;
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }

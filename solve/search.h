@@ -24,6 +24,12 @@
 #endif
 
 namespace quorvix {
+struct LegacyResult {
+    bool solved = false;
+    std::vector<int> moves;
+    std::uint64_t states = 0;
+    bool exhausted = false;
+};
 namespace {
 
 inline std::uint64_t extractBits(std::uint64_t value, std::uint64_t mask) {
@@ -339,8 +345,8 @@ template <typename Key> class Search {
         recordDepth_ = recordDepth;
     }
 
-    SolveResult run() {
-        SolveResult result;
+    LegacyResult run() {
+        LegacyResult result;
         result.states = 1;
         const Position start = engine_.start();
         if (TiltEngine::cleared(start)) {
@@ -501,17 +507,17 @@ template <typename Key> class Search {
 // A first search without depths answers whether and how soon the board clears, which for an
 // unsolvable level is the whole work. A solved one is searched again to its goal depth, this
 // time keeping depths, and the moves are walked back from that.
-template <typename Key> SolveResult solveKeyed(const Board& board, int moveLimit) {
-    SolveResult first = Search<Key>(board, moveLimit, false).run();
+template <typename Key> LegacyResult solveKeyed(const Board& board, int moveLimit) {
+    LegacyResult first = Search<Key>(board, moveLimit, false).run();
     if (!first.solved || TiltEngine::cleared(TiltEngine(board).start()))
         return first;
     const std::uint64_t states = first.states;
-    SolveResult second = Search<Key>(board, moveLimit, true).run();
+    LegacyResult second = Search<Key>(board, moveLimit, true).run();
     second.states = states;
     return second;
 }
 
-inline SolveResult solveWith(const Board& board, int moveLimit) {
+inline LegacyResult solveWith(const Board& board, int moveLimit) {
     if (TiltEngine::tiles(TiltEngine(board).start()) <= PackedKey::kMaxTiles)
         return solveKeyed<PackedKey>(board, moveLimit);
     return solveKeyed<FullKey>(board, moveLimit);

@@ -3,7 +3,7 @@
 #include "search.h"
 
 namespace quorvix {
-SolveResult solveBmi2(const Board& board, int moveLimit) {
+LegacyResult solveBmi2(const Board& board, int moveLimit) {
     return solveWith(board, moveLimit);
 }
 } // namespace quorvix

@@ -1,10 +1,15 @@
 #include "solver.h"
 
+#include "search.h"
+
+#include <sched.h>
+#include <thread>
+
 namespace quorvix {
 
-SolveResult solveGeneric(const Board& board, int moveLimit);
+LegacyResult solveGeneric(const Board& board, int moveLimit);
 #if defined(QUORVIX_HAVE_BMI2_VARIANT)
-SolveResult solveBmi2(const Board& board, int moveLimit);
+LegacyResult solveBmi2(const Board& board, int moveLimit);
 #endif
 
 namespace {
@@ -18,16 +23,35 @@ bool haveBmi2() {
 }
 } // namespace
 
-SolveResult solve(const Board& board, int moveLimit) {
+SolveResult solve(const Board& board, const SolveOptions& options) {
+    LegacyResult legacy;
 #if defined(QUORVIX_HAVE_BMI2_VARIANT)
-    if (haveBmi2())
-        return solveBmi2(board, moveLimit);
+    if (haveBmi2() && !options.portable)
+        legacy = solveBmi2(board, options.moveLimit);
+    else
 #endif
-    return solveGeneric(board, moveLimit);
+        legacy = solveGeneric(board, options.moveLimit);
+    SolveResult result;
+    result.status = legacy.solved ? SolveStatus::Solved : SolveStatus::Unsolvable;
+    result.moves = legacy.moves;
+    result.states = legacy.states;
+    result.exhausted = legacy.exhausted;
+    result.provenDepth =
+        legacy.solved ? static_cast<int>(legacy.moves.size()) - 1 : std::max(0, options.moveLimit);
+    return result;
 }
 
-SolveResult solvePortable(const Board& board, int moveLimit) {
-    return solveGeneric(board, moveLimit);
+bool hasLoneBlock(const Board&) {
+    return false;
+}
+
+int availableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 char directionLetter(int direction) {

@@ -14,6 +14,13 @@
 namespace quorvix {
 namespace {
 
+SolveResult solveUpTo(const Board& board, int limit, bool portable = false) {
+    SolveOptions options;
+    options.moveLimit = limit;
+    options.portable = portable;
+    return solve(board, options);
+}
+
 using testing::randomBoard;
 
 // A whole tilt by the play rules.
@@ -70,8 +77,8 @@ class KnownLevels : public ::testing::TestWithParam<Known> {};
 
 TEST_P(KnownLevels, ShortestSolutionOrProof) {
     const Known& k = GetParam();
-    const SolveResult r = solve(Board::fromPicture(k.board), k.limit);
-    EXPECT_EQ(r.solved, k.solved);
+    const SolveResult r = solveUpTo(Board::fromPicture(k.board), k.limit);
+    EXPECT_EQ(r.solved(), k.solved);
     EXPECT_EQ(movesText(r.moves, ""), k.moves);
     EXPECT_GE(r.states, 1u);
 }
@@ -162,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Table, KnownLevels,
 
 TEST(Solve, ProvesALoneBlockUnsolvableByExhaustingItsStates) {
     const SolveResult r =
-        solve(Board::fromPicture(std::string(27, '.') + "C" + std::string(36, '.')), 1000);
-    EXPECT_FALSE(r.solved);
+        solveUpTo(Board::fromPicture(std::string(27, '.') + "C" + std::string(36, '.')), 1000);
+    EXPECT_FALSE(r.solved());
     EXPECT_TRUE(r.exhausted);
     // The start, the four edge middles (one way into each) and the four corners (two ways
     // into each).
@@ -211,9 +218,9 @@ TEST(Solve, MatchesAPlainSearchOnSmallRandomLevels) {
             b.set(cell(rng), i % 2 ? Wall : Stone);
         const int l = limit(rng);
         const Reference want = plainSearch(b, l);
-        const SolveResult got = solve(b, l);
-        ASSERT_EQ(got.solved, want.solved) << b.picture() << "limit " << l;
-        if (!got.solved)
+        const SolveResult got = solveUpTo(b, l);
+        ASSERT_EQ(got.solved(), want.solved) << b.picture() << "limit " << l;
+        if (!got.solved())
             continue;
         ++solvedSeen;
         ASSERT_EQ(static_cast<int>(got.moves.size()), want.length) << b.picture();
@@ -234,8 +241,8 @@ TEST(Solve, PortableSearchGivesTheSameAnswers) {
     std::mt19937 rng(5);
     for (int round = 0; round < 60; ++round) {
         const Board b = randomBoard(rng, 160);
-        const SolveResult fast = solve(b, 12), portable = solvePortable(b, 12);
-        ASSERT_EQ(fast.solved, portable.solved) << b.picture();
+        const SolveResult fast = solveUpTo(b, 12), portable = solveUpTo(b, 12, true);
+        ASSERT_EQ(fast.solved(), portable.solved()) << b.picture();
         ASSERT_EQ(fast.moves, portable.moves) << b.picture();
         ASSERT_EQ(fast.states, portable.states) << b.picture();
         ASSERT_EQ(fast.exhausted, portable.exhausted) << b.picture();
@@ -252,18 +259,18 @@ TEST(Solve, LevelsWithMoreTilesThanAPackedKeyHolds) {
                                  "........"
                                  "ssssssss"
                                  "ABABABAB");
-    const SolveResult r = solve(b, 6);
-    const SolveResult p = solvePortable(b, 6);
-    EXPECT_EQ(r.solved, p.solved);
+    const SolveResult r = solveUpTo(b, 6);
+    const SolveResult p = solveUpTo(b, 6, true);
+    EXPECT_EQ(r.solved(), p.solved());
     EXPECT_EQ(r.moves, p.moves);
     EXPECT_EQ(r.states, p.states);
-    if (r.solved) {
+    if (r.solved()) {
         Board replay = b;
         for (int d : r.moves)
             replay = playTilt(replay, d);
         EXPECT_FALSE(replay.hasBlocks());
     }
-    EXPECT_EQ(plainSearch(b, 6).solved, r.solved);
+    EXPECT_EQ(plainSearch(b, 6).solved, r.solved());
 }
 
 } // namespace

@@ -151,10 +151,12 @@ class Checker {
             return;
         }
         const int limit = *moveLimitWhole(level.moveLimit);
-        const SolveResult result = solve(level.board, limit);
+        SolveOptions solveOptions;
+        solveOptions.moveLimit = limit;
+        const SolveResult result = solve(level.board, solveOptions);
         json[QStringLiteral("limit")] = limit;
         json[QStringLiteral("states")] = static_cast<double>(result.states);
-        if (result.solved) {
+        if (result.solved()) {
             const QString moves = q(movesText(result.moves));
             json[QStringLiteral("status")] = QStringLiteral("solvable");
             json[QStringLiteral("moves")] = static_cast<int>(result.moves.size());
