@@ -27,6 +27,9 @@ struct SolveProgress {
 
 struct SolveOptions {
     int moveLimit = 0;
+    // The direction of the tilt that led to the board (1..4), which the first move may not
+    // repeat; 0 when no tilt has been made yet.
+    int lastDirection = 0;
     // Threads to search with; 0 takes every core this process may run on. The answer, the
     // solution and the state count do not depend on it.
     int threads = 0;
