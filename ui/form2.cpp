@@ -4,12 +4,15 @@
 #include "host_services.h"
 #include "movelimit.h"
 #include "slide.h"
+#include "solution_player.h"
 #include "twips.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QWindow>
 
@@ -96,6 +99,19 @@ Form2::Form2(Form1& editor, HostServices& host)
     for (int n = 0; n + 1 < 6; ++n)
         setTabOrder(buttons_[n], buttons_[n + 1]);
 
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("solutionMenu"));
+    QAction* play = menu_->addAction(QStringLiteral("Play Solution"));
+    play->setObjectName(QStringLiteral("playSolutionAction"));
+    QAction* hint = menu_->addAction(QStringLiteral("Show Hint"));
+    hint->setObjectName(QStringLiteral("showHintAction"));
+    solution_ = std::make_unique<SolutionPlayer>(*this, host_);
+    // Chosen during a turn's pause, the aid waits for the settled board.
+    connect(play, &QAction::triggered, this,
+            [this] { whenIdle([this] { solution_->playSolution(); }); });
+    connect(hint, &QAction::triggered, this,
+            [this] { whenIdle([this] { solution_->showHint(); }); });
+
     play_.onSettled = [this] { showBoard(); };
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form2::onFocusWindowChanged);
 }
@@ -116,9 +132,18 @@ void Form2::showAndActivate() {
     whenIdle([this] { activate(); });
 }
 
+QPushButton* Form2::directionButton(int direction) const {
+    for (int n = 0; n < 4; ++n)
+        if (kButtonDirection[n] == direction)
+            return buttons_[n];
+    return nullptr;
+}
+
 void Form2::onFocusWindowChanged(QWindow* now) {
     if (!now)
         return; // another application took the focus: not a change inside the program
+    if (now->type() == Qt::Popup)
+        return; // a menu of this window: closing it returns here without a fresh copy
     QWindow* previous = lastActive_;
     lastActive_ = now;
     if (now != windowHandle() || previous == now || !isVisible())
@@ -130,6 +155,7 @@ void Form2::onFocusWindowChanged(QWindow* now) {
 }
 
 void Form2::activate() {
+    solution_->stop();
     copyBoard();
     play_.maxt = moveLimitRoundedDown(editor_.moveLimitText().toStdString());
     play_.last = NoDirection;
@@ -139,6 +165,7 @@ void Form2::activate() {
 
 void Form2::reloadLevel() {
     whenIdle([this] {
+        solution_->stop();
         play_.maxt = moveLimitRoundedEven(editor_.moveLimitText().toStdString());
         play_.last = NoDirection;
         copyBoard();
@@ -150,15 +177,17 @@ void Form2::closeWindow() {
     whenIdle([this] { hide(); });
 }
 
-void Form2::tilt(int direction) {
+bool Form2::turn(int direction) {
     if (!play_.tilt(direction) || host_.ending())
-        return;
+        return false;
     showBoard();
     setLabel(QString::fromStdString(play_.label));
+    solution_->tiltMade();
     auto held = std::move(held_);
     held_.clear();
     for (auto& action : held)
         action();
+    return true;
 }
 
 void Form2::whenIdle(std::function<void()> action) {
@@ -211,6 +240,10 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
             handleArrow(key);
             return true;
         }
+        // A hinted button is the default one, which would take Enter as a click.
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && button->isDefault() && (key == Qt::Key_Return || key == Qt::Key_Enter))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -220,6 +253,19 @@ void Form2::closeEvent(QCloseEvent* event) {
     // and copies the level afresh, as a reload would.
     event->ignore();
     closeWindow();
+}
+
+void Form2::hideEvent(QHideEvent* event) {
+    if (solution_)
+        solution_->stop();
+    QWidget::hideEvent(event);
+}
+
+void Form2::contextMenuEvent(QContextMenuEvent* event) {
+    // Keys other than the arrows do nothing here, the menu key and Shift+F10 included.
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse)
+        menu_->popup(event->globalPos());
 }
 
 } // namespace quorvix

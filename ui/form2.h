@@ -9,9 +9,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QWindow;
 
@@ -19,6 +21,7 @@ namespace quorvix {
 
 class Form1;
 class HostServices;
+class SolutionPlayer;
 
 // The test window: plays a copy of the editor's level. A fresh copy is taken on every
 // activation from another of the program's windows and on Reload Level, never on a return from
@@ -40,6 +43,11 @@ class Form2 : public QWidget {
     TileCell* Picture1(int index) const { return cells_[index]; }
     QLabel* Label1() const { return label_; }
     QPushButton* command(int n) const { return buttons_[n - 1]; } // Command1 .. Command6
+    // The button that tilts in `direction` (1..4), else null.
+    QPushButton* directionButton(int direction) const;
+    // Play Solution and Show Hint, opened by the right mouse button only.
+    QMenu* solutionMenu() const { return menu_; }
+    SolutionPlayer& solution() const { return *solution_; }
 
     // The editor's Test: show, raise and take a fresh copy.
     void showAndActivate();
@@ -48,7 +56,9 @@ class Form2 : public QWidget {
     void activate();
     void reloadLevel();
     void closeWindow();
-    void tilt(int direction);
+    void tilt(int direction) { turn(direction); }
+    // tilt, answering whether a move was made.
+    bool turn(int direction);
 
     // Left for the label's centring rule, from the window's outer width.
     int centredLabelLeft() const;
@@ -57,6 +67,8 @@ class Form2 : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void copyBoard();
@@ -73,6 +85,8 @@ class Form2 : public QWidget {
     std::array<TileCell*, Board::kCells> cells_{};
     std::array<QPushButton*, 6> buttons_{};
     QLabel* label_ = nullptr;
+    QMenu* menu_ = nullptr;
+    std::unique_ptr<SolutionPlayer> solution_;
     std::vector<std::function<void()>> held_;
     QPointer<QWindow> lastActive_; // the program's last active window, another app ignored
     // When Test last copied the level itself: the window system's activation that follows

@@ -1,0 +1,415 @@
+#include "fake_host.h"
+#include "form1.h"
+#include "form2.h"
+#include "slide.h"
+#include "solution_player.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace quorvix;
+using quorvix::testing::FakeHost;
+
+namespace {
+
+// One row a line, '.' blank, '#' wall, 's' stone, 'A' 'B' 'C' blocks.
+const char* const kLeftFirst = // only a tilt left brings the two As together
+    ".......A"
+    "A.....#."
+    "........"
+    "........"
+    "........"
+    "........"
+    "........"
+    "........";
+const char* const kRightFirst = // only right
+    "A......."
+    ".#.....A"
+    "........"
+    "........"
+    "........"
+    "........"
+    "........"
+    "........";
+const char* const kUpFirst = // only up
+    "A......."
+    "........"
+    "........"
+    "........"
+    "........"
+    "........"
+    "#......."
+    ".A......";
+const char* const kDownFirst = // only down
+    "A......."
+    ".#......"
+    "........"
+    "........"
+    "........"
+    "........"
+    "........"
+    ".A......";
+const char* const kTwoMoves = // opposite corners: no single tilt clears it, left then up does
+    "A......."
+    "........"
+    "........"
+    "........"
+    "........"
+    "........"
+    "........"
+    ".......A";
+const char* const kLoneBlock = "........"
+                               "...A...."
+                               "........"
+                               "........"
+                               "..B....."
+                               "..B....."
+                               "........"
+                               "........";
+const char* const kNoBlocks = "#......."
+                              "...s...."
+                              "........"
+                              "........"
+                              "........"
+                              "........"
+                              "........"
+                              "......##";
+
+constexpr int kSearchMs = 20000;
+
+QString q(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+class SolutionPlayTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<Form1> editor;
+
+    void setLevel(const char* picture, const QString& moveLimit) {
+        const Board b = Board::fromPicture(picture);
+        for (int i = 0; i < Board::kCells; ++i) {
+            editor->option(b.at(i) + 1)->click();
+            editor->cellClick(i);
+        }
+        QCOMPARE(editor->board(), b);
+        editor->Text2()->setText(moveLimit);
+    }
+    Form2& openTest() {
+        editor->testLevel();
+        Form2* f = editor->testWindow();
+        Q_ASSERT(f);
+        return *f;
+    }
+    static QAction* action(Form2& f, const char* name) {
+        return f.solutionMenu()->findChild<QAction*>(QLatin1String(name));
+    }
+    static void choose(Form2& f, const QString& aid) {
+        action(f, aid == QLatin1String("play") ? "playSolutionAction" : "showHintAction")
+            ->trigger();
+    }
+    static bool idle(Form2& f) {
+        return !f.solution().searching() && !f.solution().playing() && !f.turnRunning();
+    }
+
+  private slots:
+    void init() {
+        host = std::make_unique<FakeHost>();
+        editor = std::make_unique<Form1>(*host);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    }
+    void cleanup() {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup)
+            popup->close();
+        editor.reset();
+        host.reset();
+    }
+
+    void menuOffersTheTwoAidsInOrder() {
+        Form2& f = openTest();
+        const QList<QAction*> actions = f.solutionMenu()->actions();
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions[0]->text(), QStringLiteral("Play Solution"));
+        QCOMPARE(actions[0]->objectName(), QStringLiteral("playSolutionAction"));
+        QCOMPARE(actions[1]->text(), QStringLiteral("Show Hint"));
+        QCOMPARE(actions[1]->objectName(), QStringLiteral("showHintAction"));
+    }
+
+    void rightClickOpensTheMenuWhereItLands_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("window background") << q("background");
+        QTest::newRow("grid cell") << q("cell");
+        QTest::newRow("direction button") << q("button");
+        QTest::newRow("moves label") << q("label");
+    }
+    void rightClickOpensTheMenuWhereItLands() {
+        QFETCH(QString, target);
+        Form2& f = openTest();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QPoint at(166, 152); // right of the line, below Close
+        if (target == QLatin1String("cell"))
+            at = f.Picture1(29)->geometry().center();
+        else if (target == QLatin1String("button"))
+            at = f.command(1)->geometry().center();
+        else if (target == QLatin1String("label"))
+            at = f.Label1()->geometry().center();
+        QCOMPARE(f.childAt(at) == nullptr, target == QLatin1String("background"));
+        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, at); // left: no menu
+        QVERIFY(!QApplication::activePopupWidget());
+        const int maxt = f.maxt();
+        QTest::mouseClick(f.windowHandle(), Qt::RightButton, {}, at);
+        QTRY_COMPARE(QApplication::activePopupWidget(), f.solutionMenu());
+        QCOMPARE(f.solutionMenu()->pos(), f.mapToGlobal(at));
+        QCOMPARE(int(f.maxt()), maxt); // opening it moved nothing
+    }
+
+    void keyboardNeverOpensTheMenu() {
+        Form2& f = openTest();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        for (QWidget* target : {static_cast<QWidget*>(&f), static_cast<QWidget*>(f.command(2))}) {
+            QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                    target->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(target, &byKey);
+            QVERIFY(!QApplication::activePopupWidget());
+            QTest::keyClick(target, Qt::Key_Menu);
+            QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+            QTest::qWait(20);
+            QVERIFY(!QApplication::activePopupWidget());
+        }
+        QCOMPARE(int(f.maxt()), 4);
+        QVERIFY(host->messages.empty());
+    }
+
+    void playSolutionTiltsThroughAShortestSolution_data() {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<int>("firstTilt"); // made by hand before asking, 0 for none
+        QTest::addColumn<int>("length");
+        QTest::newRow("one tilt") << QString::fromLatin1(kLeftFirst) << QStringLiteral("4") << 0
+                                  << 1;
+        QTest::newRow("two tilts")
+            << QString::fromLatin1(kTwoMoves) << QStringLiteral("9") << 0 << 2;
+        QTest::newRow("from a tilted board")
+            << QString::fromLatin1(kTwoMoves) << QStringLiteral("9") << int(Up) << 1;
+        QTest::newRow("exactly the moves left")
+            << QString::fromLatin1(kTwoMoves) << QStringLiteral("2") << 0 << 2;
+    }
+    void playSolutionTiltsThroughAShortestSolution() {
+        QFETCH(QString, level);
+        QFETCH(QString, limit);
+        QFETCH(int, firstTilt);
+        QFETCH(int, length);
+        setLevel(level.toLatin1().constData(), limit);
+        Form2& f = openTest();
+        if (firstTilt)
+            f.tilt(firstTilt);
+        const int before = f.maxt();
+        QStringList labelsDuringPauses;
+        host->duringWait = [&] {
+            if (f.turnRunning() && !labelsDuringPauses.contains(f.Label1()->text()))
+                labelsDuringPauses << f.Label1()->text();
+        };
+        choose(f, QStringLiteral("play"));
+        QCOMPARE(f.solution().lastRequest().moveLimit, before);
+        QCOMPARE(f.solution().lastRequest().lastDirection, int(f.last()));
+        QCOMPARE(f.solution().lastRequest().memoryBudget, SolutionPlayer::kMemoryBudget);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), kSearchMs);
+        QVERIFY(!f.board().hasBlocks());
+        QCOMPARE(int(f.maxt()), before - length);
+        // Every step was a normal turn: it paused, and the label counted down after it.
+        QCOMPARE(labelsDuringPauses.size(), length);
+        QCOMPARE(f.Label1()->text(), QStringLiteral("Max: %1").arg(before - length));
+        QVERIFY(host->messages.empty());
+    }
+
+    void aidsSayWhenThereIsNothingToPlay_data() {
+        QTest::addColumn<QString>("aid");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("message");
+        const QString notWithinOne = QStringLiteral("No solution within the 1 move left.");
+        QTest::newRow("play, more moves needed")
+            << q("play") << QString::fromLatin1(kTwoMoves) << QStringLiteral("1") << notWithinOne;
+        QTest::newRow("hint, more moves needed")
+            << q("hint") << QString::fromLatin1(kTwoMoves) << QStringLiteral("1") << notWithinOne;
+        QTest::newRow("play, a block without a partner")
+            << q("play") << QString::fromLatin1(kLoneBlock) << QStringLiteral("5")
+            << QStringLiteral("No solution within the 5 moves left.");
+        QTest::newRow("play, already cleared")
+            << q("play") << QString::fromLatin1(kNoBlocks) << QStringLiteral("5")
+            << QStringLiteral("The board is already cleared.");
+        QTest::newRow("hint, no moves left")
+            << q("hint") << QString::fromLatin1(kTwoMoves) << QStringLiteral("0")
+            << QStringLiteral("No moves are left.");
+    }
+    void aidsSayWhenThereIsNothingToPlay() {
+        QFETCH(QString, aid);
+        QFETCH(QString, level);
+        QFETCH(QString, limit);
+        QFETCH(QString, message);
+        setLevel(level.toLatin1().constData(), limit);
+        Form2& f = openTest();
+        const int before = f.maxt();
+        choose(f, aid);
+        QTRY_COMPARE_WITH_TIMEOUT(host->messages.size(), std::size_t(1), kSearchMs);
+        QCOMPARE(QString::fromStdString(host->messages[0].text), message);
+        QCOMPARE(host->messages[0].style, 64);
+        QCOMPARE(host->messages[0].title, std::string("Test Level"));
+        QTest::qWait(50);
+        QVERIFY(idle(f));
+        QCOMPARE(f.board(), editor->board());
+        QCOMPARE(int(f.maxt()), before);
+        QVERIFY(!f.solution().hinted());
+        QCOMPARE(host->messages.size(), std::size_t(1));
+    }
+
+    void inputDuringPlayStopsItAfterTheCurrentTilt_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("maxtAfter");
+        QTest::addColumn<bool>("visibleAfter");
+        QTest::newRow("a key that means nothing") << QStringLiteral("key") << 8 << true;
+        QTest::newRow("press on a grid cell") << QStringLiteral("cell") << 8 << true;
+        QTest::newRow("wheel over the window") << QStringLiteral("wheel") << 8 << true;
+        QTest::newRow("Reload Level, held") << QStringLiteral("reload") << 9 << true;
+        QTest::newRow("Close, held") << QStringLiteral("close") << 8 << false;
+    }
+    void inputDuringPlayStopsItAfterTheCurrentTilt() {
+        QFETCH(QString, input);
+        QFETCH(int, maxtAfter);
+        QFETCH(bool, visibleAfter);
+        setLevel(kTwoMoves, QStringLiteral("9"));
+        Form2& f = openTest();
+        int sent = 0;
+        host->duringWait = [&] {
+            if (!f.turnRunning() || sent++)
+                return;
+            if (input == QLatin1String("key"))
+                QTest::keyClick(&f, Qt::Key_A);
+            else if (input == QLatin1String("cell"))
+                QTest::mouseClick(f.Picture1(20), Qt::LeftButton);
+            else if (input == QLatin1String("wheel")) {
+                QWheelEvent wheel(QPointF(5, 5), f.mapToGlobal(QPointF(5, 5)), QPoint(),
+                                  QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                  false);
+                QApplication::sendEvent(&f, &wheel);
+            } else
+                QTest::mouseClick(f.command(input == QLatin1String("reload") ? 5 : 6),
+                                  Qt::LeftButton);
+        };
+        choose(f, QStringLiteral("play"));
+        QTRY_VERIFY_WITH_TIMEOUT(sent > 0, kSearchMs);
+        QTRY_VERIFY(idle(f));
+        QTest::qWait(50);
+        QCOMPARE(int(f.maxt()), maxtAfter);
+        QCOMPARE(f.isVisible(), visibleAfter);
+        QVERIFY(f.board().hasBlocks());
+        QVERIFY(host->messages.empty());
+        if (input == QLatin1String("reload"))
+            QCOMPARE(f.board(), editor->board());
+    }
+
+    void aPendingAidIsDroppedWhenTheBoardChanges_data() {
+        QTest::addColumn<QString>("aid");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("maxtAfter");
+        QTest::newRow("play, then a tilt") << q("play") << q("tilt") << 8;
+        QTest::newRow("hint, then a tilt") << q("hint") << q("tilt") << 8;
+        QTest::newRow("play, then Reload Level") << q("play") << q("reload") << 9;
+        QTest::newRow("hint, then Close") << q("hint") << q("close") << 9;
+    }
+    void aPendingAidIsDroppedWhenTheBoardChanges() {
+        QFETCH(QString, aid);
+        QFETCH(QString, change);
+        QFETCH(int, maxtAfter);
+        setLevel(kTwoMoves, QStringLiteral("9"));
+        Form2& f = openTest();
+        // Both run before the event loop can deliver the search's answer.
+        choose(f, aid);
+        QVERIFY(f.solution().searching());
+        if (change == QLatin1String("tilt"))
+            f.tilt(Down);
+        else if (change == QLatin1String("reload"))
+            f.reloadLevel();
+        else
+            f.closeWindow();
+        QVERIFY(!f.solution().searching());
+        QTest::qWait(300);
+        QVERIFY(idle(f));
+        QCOMPARE(int(f.maxt()), maxtAfter);
+        QVERIFY(!f.solution().hinted());
+        QVERIFY(host->messages.empty());
+    }
+
+    void showHintMarksTheNextMoveUntilTheNextTilt_data() {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<int>("button"); // CommandN
+        QTest::newRow("left") << QString::fromLatin1(kLeftFirst) << 1;
+        QTest::newRow("right") << QString::fromLatin1(kRightFirst) << 3;
+        QTest::newRow("up") << QString::fromLatin1(kUpFirst) << 2;
+        QTest::newRow("down") << QString::fromLatin1(kDownFirst) << 4;
+    }
+    void showHintMarksTheNextMoveUntilTheNextTilt() {
+        QFETCH(QString, level);
+        QFETCH(int, button);
+        setLevel(level.toLatin1().constData(), QStringLiteral("5"));
+        Form2& f = openTest();
+        auto defaults = [&f] {
+            int n = 0;
+            for (int k = 1; k <= 6; ++k)
+                n += f.command(k)->isDefault();
+            return n;
+        };
+        choose(f, QStringLiteral("hint"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.solution().hinted(), kSearchMs);
+        QPushButton* marked = f.command(button);
+        QCOMPARE(f.solution().hinted(), marked);
+        QVERIFY(marked->isDefault());
+        QCOMPARE(defaults(), 1);
+        QCOMPARE(f.focusWidget(), marked);
+        QVERIFY(!marked->accessibleDescription().isEmpty());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(marked);
+        QVERIFY(a && !a->text(QAccessible::Description).isEmpty());
+        // A hint tilts nothing, and Enter on the marked button still does nothing.
+        QCOMPARE(int(f.maxt()), 5);
+        QCOMPARE(f.board(), editor->board());
+        QTest::keyClick(marked, Qt::Key_Return);
+        QTest::keyClick(marked, Qt::Key_Enter);
+        QCOMPARE(int(f.maxt()), 5);
+        QVERIFY(host->messages.empty());
+
+        // The next tilt clears it.
+        f.tilt(button == 1 ? Right : Left);
+        QCOMPARE(int(f.maxt()), 4);
+        QVERIFY(!f.solution().hinted());
+        QCOMPARE(defaults(), 0);
+        QVERIFY(marked->accessibleDescription().isEmpty());
+
+        // So does Reload Level.
+        QTest::mouseClick(f.command(5), Qt::LeftButton);
+        choose(f, QStringLiteral("hint"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.solution().hinted(), kSearchMs);
+        QTest::mouseClick(f.command(5), Qt::LeftButton);
+        QVERIFY(!f.solution().hinted());
+        QCOMPARE(defaults(), 0);
+    }
+};
+
+QTEST_MAIN(SolutionPlayTest)
+#include "solution_play_test.moc"

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "background_solver.h"
+#include "board.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quorvix {
+
+class Form2;
+class HostServices;
+
+// The test window's two aids: Play Solution tilts through a shortest solution of the window's
+// current board, moves left and last direction, one normal turn after another; Show Hint marks
+// the button of its next move. The search runs in the background; its answer is used only while
+// the window still holds the state it was asked for, and any change of that state drops it.
+class SolutionPlayer : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr std::size_t kMemoryBudget = std::size_t(1) << 30;
+
+    SolutionPlayer(Form2& window, HostServices& host);
+    ~SolutionPlayer() override;
+
+    // Both answer at once; the search, the message or the playing follow later.
+    void playSolution();
+    void showHint();
+
+    // The window completed a tilt: the hint is spent, and a tilt that is not one of the
+    // playing's own ends the playing and drops a pending search.
+    void tiltMade();
+    // The window took a fresh copy of the level, hid, or was asked to stop: forget everything.
+    void stop();
+
+    bool searching() const { return pending_ != Aid::None; }
+    bool playing() const { return playing_; }
+    QPushButton* hinted() const { return hinted_; }
+    // The newest search asked for, for tests.
+    const BackgroundSolver::Request& lastRequest() const { return request_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    enum class Aid { None, Play, Hint };
+    struct Asked {
+        Board board;
+        std::int16_t maxt = 0;
+        std::int16_t last = 0;
+        bool operator==(const Asked&) const = default;
+    };
+
+    Asked current() const;
+    void ask(Aid aid);
+    void onFinished(std::uint64_t id, const SolveResult& result);
+    void startPlaying(std::vector<int> moves);
+    void step();
+    void stopPlaying();
+    void markHint(int direction);
+    void clearHint();
+    void cancelSearch();
+    void tell(const QString& text);
+
+    Form2& window_;
+    HostServices& host_;
+    BackgroundSolver solver_;
+    BackgroundSolver::Request request_;
+    Aid pending_ = Aid::None;
+    std::uint64_t pendingId_ = 0;
+    Asked asked_;
+    std::vector<int> moves_;
+    std::size_t next_ = 0;
+    bool playing_ = false;
+    bool stepping_ = false;  // inside one of the playing's own tilts
+    bool stopAsked_ = false; // input arrived: stop after the current tilt
+    std::vector<QPointer<QObject>> watched_;
+    QPointer<QPushButton> hinted_;
+};
+
+} // namespace quorvix
