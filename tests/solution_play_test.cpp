@@ -244,32 +244,45 @@ class SolutionPlayTest : public QObject {
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("limit");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<std::size_t>("budget");
         const QString notWithinOne = QStringLiteral("No solution within the 1 move left.");
         QTest::newRow("play, more moves needed")
-            << q("play") << QString::fromLatin1(kTwoMoves) << QStringLiteral("1") << notWithinOne;
+            << q("play") << QString::fromLatin1(kTwoMoves) << QStringLiteral("1") << notWithinOne
+            << SolutionPlayer::kMemoryBudget;
         QTest::newRow("hint, more moves needed")
-            << q("hint") << QString::fromLatin1(kTwoMoves) << QStringLiteral("1") << notWithinOne;
+            << q("hint") << QString::fromLatin1(kTwoMoves) << QStringLiteral("1") << notWithinOne
+            << SolutionPlayer::kMemoryBudget;
         QTest::newRow("play, a block without a partner")
             << q("play") << QString::fromLatin1(kLoneBlock) << QStringLiteral("5")
-            << QStringLiteral("No solution within the 5 moves left.");
+            << QStringLiteral("No solution within the 5 moves left.")
+            << SolutionPlayer::kMemoryBudget;
         QTest::newRow("play, already cleared")
             << q("play") << QString::fromLatin1(kNoBlocks) << QStringLiteral("5")
-            << QStringLiteral("The board is already cleared.");
+            << QStringLiteral("The board is already cleared.") << SolutionPlayer::kMemoryBudget;
         QTest::newRow("hint, no moves left")
             << q("hint") << QString::fromLatin1(kTwoMoves) << QStringLiteral("0")
-            << QStringLiteral("No moves are left.");
+            << QStringLiteral("No moves are left.") << SolutionPlayer::kMemoryBudget;
+        // Only the start of the text: how deep the proof got before the budget ran out varies.
+        QTest::newRow("play, search over its memory budget")
+            << q("play") << q(kTwoMoves) << q("9")
+            << q("No solution was found within the memory budget") << std::size_t(1);
     }
     void aidsSayWhenThereIsNothingToPlay() {
         QFETCH(QString, aid);
         QFETCH(QString, level);
         QFETCH(QString, limit);
         QFETCH(QString, message);
+        QFETCH(std::size_t, budget);
         setLevel(level.toLatin1().constData(), limit);
         Form2& f = openTest();
+        f.solution().setMemoryBudget(budget);
         const int before = f.maxt();
         choose(f, aid);
         QTRY_COMPARE_WITH_TIMEOUT(host->messages.size(), std::size_t(1), kSearchMs);
-        QCOMPARE(QString::fromStdString(host->messages[0].text), message);
+        const QString said = QString::fromStdString(host->messages[0].text);
+        QVERIFY2(budget == SolutionPlayer::kMemoryBudget ? said == message
+                                                         : said.startsWith(message),
+                 qPrintable(said));
         QCOMPARE(host->messages[0].style, 64);
         QCOMPARE(host->messages[0].title, std::string("Test Level"));
         QTest::qWait(50);

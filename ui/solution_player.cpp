@@ -70,7 +70,7 @@ void SolutionPlayer::ask(Aid aid) {
     request_.moveLimit = now.maxt;
     request_.lastDirection = now.last;
     request_.threads = std::max(1, availableCores() - 1);
-    request_.memoryBudget = kMemoryBudget;
+    request_.memoryBudget = memoryBudget_;
     asked_ = now;
     pending_ = aid;
     pendingId_ = solver_.request(request_);
@@ -136,6 +136,7 @@ void SolutionPlayer::startPlaying(std::vector<int> moves) {
     next_ = 0;
     stopAsked_ = false;
     playing_ = true;
+    ++run_;
     // Any input on the window or its controls ends the playing after the current tilt.
     watched_.clear();
     watched_.emplace_back(&window_);
@@ -155,7 +156,7 @@ void SolutionPlayer::step() {
         return;
     }
     if (window_.turnRunning()) {
-        QTimer::singleShot(0, this, &SolutionPlayer::step);
+        stepLater();
         return;
     }
     const int direction = moves_[next_++];
@@ -166,8 +167,15 @@ void SolutionPlayer::step() {
         stopPlaying();
         return;
     }
+    stepLater();
+}
+
+void SolutionPlayer::stepLater() {
     // Between two tilts control returns to the event loop, so held requests and input run.
-    QTimer::singleShot(0, this, &SolutionPlayer::step);
+    QTimer::singleShot(0, this, [this, run = run_] {
+        if (run == run_)
+            step();
+    });
 }
 
 void SolutionPlayer::stopPlaying() {

@@ -38,6 +38,9 @@ class SolutionPlayer : public QObject {
     // The window took a fresh copy of the level, hid, or was asked to stop: forget everything.
     void stop();
 
+    // For later searches; kMemoryBudget unless changed.
+    void setMemoryBudget(std::size_t bytes) { memoryBudget_ = bytes; }
+
     bool searching() const { return pending_ != Aid::None; }
     bool playing() const { return playing_; }
     QPushButton* hinted() const { return hinted_; }
@@ -61,6 +64,7 @@ class SolutionPlayer : public QObject {
     void onFinished(std::uint64_t id, const SolveResult& result);
     void startPlaying(std::vector<int> moves);
     void step();
+    void stepLater();
     void stopPlaying();
     void markHint(int direction);
     void clearHint();
@@ -76,6 +80,8 @@ class SolutionPlayer : public QObject {
     Asked asked_;
     std::vector<int> moves_;
     std::size_t next_ = 0;
+    std::size_t memoryBudget_ = kMemoryBudget;
+    std::uint64_t run_ = 0; // counts playings, so a step left over from an old one does nothing
     bool playing_ = false;
     bool stepping_ = false;  // inside one of the playing's own tilts
     bool stopAsked_ = false; // input arrived: stop after the current tilt
