@@ -370,6 +370,27 @@ class SolutionPlayTest : public QObject {
         QVERIFY(host->messages.empty());
     }
 
+    void anAidChosenDuringATurnStartsFromItsEnd() {
+        setLevel(kTwoMoves, QStringLiteral("9"));
+        Form2& f = openTest();
+        bool chosen = false;
+        host->duringWait = [&] {
+            if (f.turnRunning() && !chosen) {
+                chosen = true;
+                choose(f, QStringLiteral("play"));
+                QVERIFY(!f.solution().searching());
+            }
+        };
+        f.tilt(Up); // leaves the two As side by side in the top row
+        QVERIFY(chosen);
+        host->duringWait = nullptr;
+        QCOMPARE(f.solution().lastRequest().lastDirection, int(Up));
+        QCOMPARE(f.solution().lastRequest().moveLimit, 8);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), kSearchMs);
+        QVERIFY(!f.board().hasBlocks());
+        QCOMPARE(int(f.maxt()), 7);
+    }
+
     void showHintMarksTheNextMoveUntilTheNextTilt_data() {
         QTest::addColumn<QString>("level");
         QTest::addColumn<int>("button"); // CommandN
