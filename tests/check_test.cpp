@@ -8,8 +8,12 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <thread>
 
 using namespace quorvix;
 
@@ -20,13 +24,14 @@ struct Run {
     QByteArray out, err;
 };
 
-Run check(const QStringList& args, const QByteArray& input = {}) {
+Run check(const QStringList& args, const QByteArray& input = {},
+          const CheckEnvironment& environment = {}) {
     QByteArray inBytes = input, outBytes, errBytes;
     QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
     in.open(QIODevice::ReadOnly);
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    const int code = runCheck(args, in, out, err);
+    const int code = runCheck(args, in, out, err, environment);
     return {code, outBytes, errBytes};
 }
 
@@ -44,6 +49,25 @@ const char* kTwoMoves = "A......."
                         "........"
                         "........"
                         ".......A";
+// Two levels to check: one solved at once, one whose search needs hundreds of megabytes and
+// several seconds on one thread.
+const QString kEasy = QStringLiteral(QUORVIX_CHECK_DATA "/easy.asm");
+const QString kHard = QStringLiteral(QUORVIX_CHECK_DATA "/hard.asm");
+
+// The depth in `out` when it is just the line of Hard not proven and `ending`, else -1.
+int provenDepth(const QByteArray& out, const QString& ending) {
+    const QRegularExpression line(
+        QStringLiteral("^Hard: not proven: no solution within (\\d+) moves; %1\n$")
+            .arg(QRegularExpression::escape(ending)));
+    const QRegularExpressionMatch match = line.match(QString::fromUtf8(out));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QJsonObject onlyObject(const QByteArray& out) {
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    return lines.size() == 1 ? QJsonDocument::fromJson(lines[0]).object() : QJsonObject();
+}
+
 const char* kLone = "........"
                     "...C...."
                     "........"
@@ -158,6 +182,202 @@ class CheckTest : public QObject {
         QCOMPARE(lone.value(QStringLiteral("exhausted")).toBool(), true);
         QCOMPARE(lone.value(QStringLiteral("states")).toInt(), 13);
         QCOMPARE(r.code, 1);
+    }
+
+    void memorySizes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qulonglong>("bytes"); // 0 when refused
+        QTest::addColumn<QString>("written");
+        QTest::newRow("K") << QStringLiteral("64K") << 65536ULL << QStringLiteral("64K");
+        QTest::newRow("lower case") << QStringLiteral("64k") << 65536ULL << QStringLiteral("64K");
+        QTest::newRow("K that is M")
+            << QStringLiteral("2048K") << 2097152ULL << QStringLiteral("2M");
+        QTest::newRow("K not M") << QStringLiteral("1536K") << 1572864ULL
+                                 << QStringLiteral("1536K");
+        QTest::newRow("G") << QStringLiteral("3g") << 3221225472ULL << QStringLiteral("3G");
+        QTest::newRow("bytes") << QStringLiteral("1000") << 1000ULL << QStringLiteral("1000");
+        QTest::newRow("bytes that are K")
+            << QStringLiteral("4096") << 4096ULL << QStringLiteral("4K");
+        QTest::newRow("one byte") << QStringLiteral("1") << 1ULL << QStringLiteral("1");
+        const char* refused[] = {"",     "0",    "0M",  "-1",           "+5",
+                                 "1.5M", "1T",   "M",   "12KB",         " 1M",
+                                 "1M ",  "0x10", "1e6", "17179869184G", "18446744073709551616"};
+        for (const char* text : refused)
+            QTest::newRow(text) << QString::fromLatin1(text) << 0ULL << QString();
+    }
+    void memorySizes() {
+        QFETCH(QString, text);
+        QFETCH(qulonglong, bytes);
+        QFETCH(QString, written);
+        const std::optional<std::size_t> parsed = parseMemorySize(text);
+        if (bytes == 0) {
+            QVERIFY(!parsed);
+            return;
+        }
+        QVERIFY(parsed);
+        QCOMPARE(*parsed, bytes);
+        QCOMPARE(memorySizeText(*parsed), written);
+        QCOMPARE(parseMemorySize(written), parsed);
+    }
+
+    void threadAndMemoryOptions_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("named"); // in the message when refused
+        const auto row = [](const char* name, QStringList args, int code, const char* named) {
+            QTest::newRow(name) << args << code << QByteArray(named);
+        };
+        row("one job", {QStringLiteral("--jobs"), QStringLiteral("1")}, 0, "");
+        row("some memory", {QStringLiteral("--max-memory"), QStringLiteral("64M")}, 0, "");
+        row("no jobs", {QStringLiteral("--jobs"), QStringLiteral("0")}, 2, "--jobs");
+        row("negative jobs", {QStringLiteral("--jobs"), QStringLiteral("-3")}, 2, "--jobs");
+        row("fraction of a job", {QStringLiteral("--jobs"), QStringLiteral("1.5")}, 2, "--jobs");
+        row("jobs in words", {QStringLiteral("--jobs"), QStringLiteral("two")}, 2, "--jobs");
+        row("jobs missing", {QStringLiteral("--jobs")}, 2, "--jobs");
+        row("no memory", {QStringLiteral("--max-memory"), QStringLiteral("0")}, 2, "--max-memory");
+        row("terabytes", {QStringLiteral("--max-memory"), QStringLiteral("1T")}, 2, "--max-memory");
+        row("fraction of a size", {QStringLiteral("--max-memory"), QStringLiteral("0.5G")}, 2,
+            "--max-memory");
+    }
+    void threadAndMemoryOptions() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QByteArray, named);
+        const Run r = check(args << kEasy);
+        QCOMPARE(r.code, code);
+        if (code == 0) {
+            QCOMPARE(r.out, QByteArray("Two: solvable in 2 of 5 moves: L U\n"));
+            QCOMPARE(r.err, QByteArray());
+        } else {
+            QCOMPARE(r.out, QByteArray());
+            QVERIFY2(r.err.startsWith("quorvix-check: ") && r.err.contains(named), r.err);
+        }
+    }
+
+    void helpNamesTheNewOptionsAndExitStatuses() {
+        const Run r = check({QStringLiteral("--help")});
+        for (const char* text : {"--jobs", "--max-memory", "--quiet",
+                                 "No progress line on standard error.", " 3 when ", "130 when"})
+            QVERIFY2(r.out.contains(text), text);
+    }
+
+    void aSearchOverItsBudgetGivesUp() {
+        Run r = check({QStringLiteral("--max-memory"), QStringLiteral("64K"), kHard});
+        const int depth = provenDepth(r.out, QStringLiteral("gave up at 64K"));
+        QVERIFY2(depth >= 0 && depth < 99, r.out);
+        QCOMPARE(r.code, 3);
+
+        r = check({QStringLiteral("--json"), QStringLiteral("--max-memory"),
+                   QStringLiteral("1536K"), kHard});
+        QCOMPARE(r.code, 3);
+        const QJsonObject hard = onlyObject(r.out);
+        QCOMPARE(hard.value(QStringLiteral("status")).toString(), QStringLiteral("gave-up"));
+        QCOMPARE(hard.value(QStringLiteral("reason")).toString(), QStringLiteral("memory"));
+        QCOMPARE(hard.value(QStringLiteral("limit")).toInt(), 99);
+        QVERIFY(hard.value(QStringLiteral("provenDepth")).toInt(-1) >= 0);
+        QVERIFY(hard.value(QStringLiteral("provenDepth")).toInt() < 99);
+        QVERIFY(hard.value(QStringLiteral("states")).isDouble());
+        QVERIFY(!hard.contains(QStringLiteral("exhausted")));
+    }
+
+    void exitStatusWithALevelThatGaveUp_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("code");
+        const QString lone = file(QStringLiteral("lone.asm"), listing("Lone", kLone, "9"));
+        const QString refused =
+            file(QStringLiteral("refused.asm"), listing("Refused", kTwoMoves, "5", "GKOW"));
+        const QString broken = file(QStringLiteral("broken.asm"), "Broken:\r\n.db $00\r\n");
+        QTest::newRow("alone") << QStringList{kHard} << 3;
+        QTest::newRow("with a solvable level") << QStringList{kEasy, kHard} << 3;
+        QTest::newRow("with an unsolvable level") << QStringList{kHard, lone} << 1;
+        QTest::newRow("with a level Save refuses") << QStringList{refused, kHard} << 1;
+        QTest::newRow("with a parse error") << QStringList{kHard, broken, kEasy} << 2;
+    }
+    void exitStatusWithALevelThatGaveUp() {
+        QFETCH(QStringList, files);
+        QFETCH(int, code);
+        const Run r =
+            check(QStringList{QStringLiteral("--max-memory"), QStringLiteral("8M")} + files);
+        QVERIFY2(r.out.contains("Hard: not proven: no solution within "), r.out);
+        QCOMPARE(r.code, code);
+    }
+
+    void aStopEndsTheRun_data() {
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<int>("delayMs"); // -1: asked before the run starts
+        QTest::newRow("before the first level") << false << -1;
+        QTest::newRow("during a search") << false << 300;
+        QTest::newRow("during a search, as JSON") << true << 300;
+    }
+    void aStopEndsTheRun() {
+        QFETCH(bool, json);
+        QFETCH(int, delayMs);
+        std::stop_source source;
+        CheckEnvironment environment;
+        environment.stop = source.get_token();
+        if (delayMs < 0)
+            source.request_stop();
+        std::jthread stopper([&source, delayMs](std::stop_token done) {
+            for (int ms = 0; ms < delayMs && !done.stop_requested(); ms += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            source.request_stop();
+        });
+        QStringList args{QStringLiteral("--jobs"), QStringLiteral("1"), kEasy, kHard, kEasy};
+        if (json)
+            args.prepend(QStringLiteral("--json"));
+        const Run r = check(args, {}, environment);
+        QCOMPARE(r.code, 130);
+        QCOMPARE(r.err, QByteArray());
+        if (delayMs < 0) {
+            QCOMPARE(r.out, QByteArray());
+            return;
+        }
+        const QByteArray first = r.out.left(r.out.indexOf('\n') + 1),
+                         rest = r.out.mid(first.size());
+        if (!json) {
+            QCOMPARE(first, QByteArray("Two: solvable in 2 of 5 moves: L U\n"));
+            const int depth = provenDepth(rest, QStringLiteral("stopped"));
+            QVERIFY2(depth >= 0 && depth < 99, rest);
+            return;
+        }
+        QCOMPARE(QJsonDocument::fromJson(first).object().value(QStringLiteral("status")),
+                 QStringLiteral("solvable"));
+        const QJsonObject hard = onlyObject(rest);
+        QCOMPARE(hard.value(QStringLiteral("caption")).toString(), QStringLiteral("Hard"));
+        QCOMPARE(hard.value(QStringLiteral("status")).toString(), QStringLiteral("gave-up"));
+        QCOMPARE(hard.value(QStringLiteral("reason")).toString(), QStringLiteral("stopped"));
+        QVERIFY(hard.value(QStringLiteral("provenDepth")).toInt(99) < 99);
+    }
+
+    void progressLineOnlyOnATerminal_data() {
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("terminal") << true << false;
+        QTest::newRow("terminal, quiet") << true << true;
+        QTest::newRow("not a terminal") << false << false;
+    }
+    void progressLineOnlyOnATerminal() {
+        QFETCH(bool, terminal);
+        QFETCH(bool, quiet);
+        CheckEnvironment environment;
+        environment.errIsTerminal = terminal;
+        // Every reading 0.6 s later than the one before: the second report is past a second.
+        double now = 0;
+        environment.clock = [&now] { return now += 0.6; };
+        QStringList args{QStringLiteral("--max-memory"), QStringLiteral("16M"), kHard};
+        if (quiet)
+            args << QStringLiteral("--quiet");
+        const Run r = check(args, {}, environment);
+        QCOMPARE(r.code, 3);
+        QVERIFY2(provenDepth(r.out, QStringLiteral("gave up at 16M")) > 0, r.out);
+        if (!terminal || quiet) {
+            QCOMPARE(r.err, QByteArray());
+            return;
+        }
+        const QRegularExpression lines(
+            QStringLiteral("^(\\rHard: depth \\d+, [\\d,]+ states, [\\d,]+ states/s, \\d+ "
+                           "MB\\x1b\\[K)+\\r\\x1b\\[K$"));
+        QVERIFY2(lines.match(QString::fromUtf8(r.err)).hasMatch(), r.err);
     }
 
     void picturesUseTheTileDesignsAndStayInsideTheirFolder() {

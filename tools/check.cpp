@@ -18,7 +18,12 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
 #include <optional>
+
+#include <unistd.h>
 
 namespace quorvix {
 
@@ -46,6 +51,9 @@ struct Options {
     bool json = false;
     std::optional<std::vector<int>> play;
     QString pngDir;
+    int jobs = 1;
+    std::size_t memory = 0;
+    bool progress = false;
 };
 
 QString q(const std::string& s) {
@@ -93,6 +101,58 @@ QStringList problemsOf(const Level& level) {
     return problems;
 }
 
+std::size_t systemPhysicalMemory() {
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
+
+QString grouped(std::uint64_t n) {
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
+// One line on standard error that a long search keeps rewriting in place, from its own
+// thread; the caller's thread touches it again only after the search has returned.
+class ProgressLine {
+  public:
+    ProgressLine(QIODevice& err, const QString& caption, const std::function<double()>& clock)
+        : err_(err), caption_(caption), clock_(clock), start_(clock()) {}
+
+    void update(const SolveProgress& progress) {
+        const double now = clock_(), running = now - start_;
+        if (running <= 1.0 || (shown_ && now - lastShown_ < 0.2))
+            return;
+        shown_ = true;
+        lastShown_ = now;
+        const auto rate =
+            static_cast<std::uint64_t>(static_cast<double>(progress.states) / running);
+        write(err_, QStringLiteral("\r%1: depth %2, %3 states, %4 states/s, %5 MB\x1b[K")
+                        .arg(caption_)
+                        .arg(progress.depth)
+                        .arg(grouped(progress.states), grouped(rate))
+                        .arg(progress.bytes >> 20));
+    }
+
+    // Before the level's result goes to standard output.
+    void erase() {
+        if (shown_)
+            write(err_, QStringLiteral("\r\x1b[K"));
+        shown_ = false;
+    }
+
+  private:
+    QIODevice& err_;
+    const QString caption_;
+    const std::function<double()>& clock_;
+    const double start_;
+    double lastShown_ = 0;
+    bool shown_ = false;
+};
+
 QImage picture(const Board& board) {
     constexpr int cell = kTileImageSize;
     QImage image(Board::kSide * cell, Board::kSide * cell, QImage::Format_Mono);
@@ -109,14 +169,30 @@ QImage picture(const Board& board) {
 
 class Checker {
   public:
-    Checker(const Options& options, QIODevice& out, QIODevice& err)
-        : options_(options), out_(out), err_(err) {}
+    Checker(const Options& options, const CheckEnvironment& environment, QIODevice& out,
+            QIODevice& err)
+        : options_(options), environment_(environment), out_(out), err_(err) {
+        clock_ = environment.clock;
+        if (!clock_)
+            clock_ = [] {
+                return std::chrono::duration<double>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+            };
+    }
 
     bool allFine() const { return allFine_; }
     bool failed() const { return failed_; }
+    bool gaveUp() const { return gaveUp_; }
+    // A stop request ended a search, or came before a level; no later level is checked.
+    bool stopped() const { return stopped_; }
 
     void level(const Input& input, const ParsedLevel& parsed) {
         const Level& level = parsed.level;
+        if (environment_.stop.stop_requested()) {
+            stopped_ = true;
+            return;
+        }
         QJsonObject json{{QStringLiteral("file"), input.name},
                          {QStringLiteral("line"), parsed.line},
                          {QStringLiteral("caption"), q(level.caption)},
@@ -153,10 +229,34 @@ class Checker {
         const int limit = *moveLimitWhole(level.moveLimit);
         SolveOptions solveOptions;
         solveOptions.moveLimit = limit;
+        solveOptions.threads = options_.jobs;
+        solveOptions.memoryBudget = options_.memory;
+        solveOptions.stop = environment_.stop;
+        std::optional<ProgressLine> line;
+        if (options_.progress) {
+            line.emplace(err_, caption, clock_);
+            solveOptions.progress = [&line](const SolveProgress& p) { line->update(p); };
+        }
         const SolveResult result = solve(level.board, solveOptions);
+        if (line)
+            line->erase();
         json[QStringLiteral("limit")] = limit;
         json[QStringLiteral("states")] = static_cast<double>(result.states);
-        if (result.solved()) {
+        if (result.status == SolveStatus::GaveUp) {
+            const bool stopped = result.reason == GiveUpReason::Stopped;
+            (stopped ? stopped_ : gaveUp_) = true;
+            json[QStringLiteral("status")] = QStringLiteral("gave-up");
+            json[QStringLiteral("reason")] =
+                stopped ? QStringLiteral("stopped") : QStringLiteral("memory");
+            json[QStringLiteral("provenDepth")] = result.provenDepth;
+            if (!options_.json)
+                write(out_, QStringLiteral("%1: not proven: no solution within %2 moves; %3\n")
+                                .arg(caption)
+                                .arg(result.provenDepth)
+                                .arg(stopped ? QStringLiteral("stopped")
+                                             : QStringLiteral("gave up at ") +
+                                                   memorySizeText(options_.memory)));
+        } else if (result.solved()) {
             const QString moves = q(movesText(result.moves));
             json[QStringLiteral("status")] = QStringLiteral("solvable");
             json[QStringLiteral("moves")] = static_cast<int>(result.moves.size());
@@ -218,12 +318,16 @@ class Checker {
     }
 
     const Options& options_;
+    const CheckEnvironment& environment_;
+    std::function<double()> clock_;
     QIODevice& out_;
     QIODevice& err_;
     QSet<QString> used_;
     int played_ = 0;
     bool allFine_ = true;
     bool failed_ = false;
+    bool gaveUp_ = false;
+    bool stopped_ = false;
 };
 
 } // namespace
@@ -242,7 +346,47 @@ QString safeFileName(const QString& caption) {
     return name.isEmpty() ? QStringLiteral("level") : name;
 }
 
-int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err) {
+std::optional<std::size_t> parseMemorySize(const QString& text) {
+    QString digits = text;
+    std::size_t unit = 1;
+    if (!digits.isEmpty()) {
+        switch (digits.back().toUpper().unicode()) {
+        case 'K': unit = std::size_t{1} << 10; break;
+        case 'M': unit = std::size_t{1} << 20; break;
+        case 'G': unit = std::size_t{1} << 30; break;
+        default: break;
+        }
+        if (unit != 1)
+            digits.chop(1);
+    }
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qulonglong count = digits.toULongLong(&ok);
+    if (!ok || count == 0 || count > std::numeric_limits<std::size_t>::max() / unit)
+        return std::nullopt;
+    return static_cast<std::size_t>(count) * unit;
+}
+
+QString memorySizeText(std::size_t bytes) {
+    static constexpr struct {
+        int shift;
+        char suffix;
+    } units[] = {{30, 'G'}, {20, 'M'}, {10, 'K'}};
+    for (const auto& unit : units)
+        if (bytes != 0 && bytes % (std::size_t{1} << unit.shift) == 0)
+            return QString::number(bytes >> unit.shift) + QLatin1Char(unit.suffix);
+    return QString::number(bytes);
+}
+
+int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err,
+             const CheckEnvironment& environment) {
+    const int cores = availableCores();
+    const std::size_t physical =
+        environment.physicalMemory ? environment.physicalMemory : systemPhysicalMemory();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Checks Quorvix level listings: whether each level can be cleared within its move limit, "
@@ -261,7 +405,20 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
     const QCommandLineOption png(QStringLiteral("png"),
                                  QStringLiteral("Draw one picture per level into DIR."),
                                  QStringLiteral("DIR"));
-    parser.addOptions({help, version, json, play, png});
+    const QCommandLineOption jobs(
+        QStringLiteral("jobs"),
+        QStringLiteral("Search with N threads (default all cores, here %1).").arg(cores),
+        QStringLiteral("N"));
+    const QCommandLineOption maxMemory(
+        QStringLiteral("max-memory"),
+        QStringLiteral("Let one search hold at most SIZE bytes, with an optional K, M or G suffix "
+                       "(default half the physical memory, here %1); a search that needs more "
+                       "gives up.")
+            .arg(memorySizeText(physical / 2)),
+        QStringLiteral("SIZE"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   QStringLiteral("No progress line on standard error."));
+    parser.addOptions({help, version, json, play, png, jobs, maxMemory, quiet});
     parser.addPositionalArgument(
         QStringLiteral("FILE"), QStringLiteral("Listings to read; none or - reads standard input."),
         QStringLiteral("[FILE ...]"));
@@ -273,7 +430,9 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
     if (parser.isSet(help)) {
         write(out, parser.helpText());
         write(out, QStringLiteral("\nExit status: 0 when every level is fine and solvable within "
-                                  "its limit, 1 when one is not, 2 on a usage or parse error.\n"));
+                                  "its limit, 1 when one is not, 2 on a usage or parse error, 3 "
+                                  "when a search gave up for want of memory and no level failed "
+                                  "otherwise, 130 when Ctrl+C stopped a search.\n"));
         return 0;
     }
     if (parser.isSet(version)) {
@@ -292,6 +451,34 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
             return 2;
         }
     }
+    options.jobs = cores;
+    if (parser.isSet(jobs)) {
+        bool ok = false;
+        const QString text = parser.value(jobs);
+        options.jobs = text.toInt(&ok);
+        const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (!digits || !ok || options.jobs < 1) {
+            write(err, QStringLiteral("quorvix-check: --jobs takes a whole number of threads, at "
+                                      "least 1, not \"%1\"\n")
+                           .arg(text));
+            return 2;
+        }
+    }
+    options.memory = physical / 2;
+    if (parser.isSet(maxMemory)) {
+        const std::optional<std::size_t> size = parseMemorySize(parser.value(maxMemory));
+        if (!size) {
+            write(err, QStringLiteral(
+                           "quorvix-check: --max-memory takes a positive whole number of bytes "
+                           "with an optional K, M or G suffix, not \"%1\"\n")
+                           .arg(parser.value(maxMemory)));
+            return 2;
+        }
+        options.memory = *size;
+    }
+    options.progress = environment.errIsTerminal && !parser.isSet(quiet);
     if (parser.isSet(png)) {
         options.pngDir = parser.value(png);
         if (!QDir().mkpath(options.pngDir)) {
@@ -305,9 +492,11 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
     if (files.isEmpty())
         files << QStringLiteral("-");
 
-    Checker checker(options, out, err);
+    Checker checker(options, environment, out, err);
     bool parseFailed = false;
     for (const QString& file : files) {
+        if (checker.stopped())
+            break;
         Input input;
         if (file == QStringLiteral("-")) {
             input.name = QStringLiteral("<stdin>");
@@ -331,12 +520,21 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
             parseFailed = true;
             continue;
         }
-        for (const ParsedLevel& level : parsed.levels)
+        for (const ParsedLevel& level : parsed.levels) {
+            if (checker.stopped())
+                break;
             checker.level(input, level);
+        }
     }
+    if (checker.stopped())
+        return 130;
     if (parseFailed || checker.failed())
         return 2;
-    return options.play || checker.allFine() ? 0 : 1;
+    if (options.play)
+        return 0;
+    if (!checker.allFine())
+        return 1;
+    return checker.gaveUp() ? 3 : 0;
 }
 
 } // namespace quorvix
