@@ -11,6 +11,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVIX_TESTS=O
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
+# The Debian package, built in build-pkg and checked unpacked.
+bash tests/package/check_package.sh
+
 # The logic libraries on their own, without Qt, with clang; then a short libFuzzer run of the
 # listing reader (ASan, UBSan) from the kept corpus.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
