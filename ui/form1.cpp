@@ -1,17 +1,28 @@
 #include "form1.h"
 
+#include "board_grid.h"
 #include "form2.h"
 #include "host_services.h"
+#include "level_clipboard.h"
+#include "live_check.h"
 #include "save.h"
 #include "twips.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QUndoStack>
 
 namespace quorvix {
 
@@ -21,7 +32,7 @@ constexpr int kInnerWidth = 6165, kInnerHeight = 2265;
 constexpr int kLeft = 2685, kTop = 2040;
 constexpr int kLineX = 2340, kLineBottom = 2280;
 
-const char* const kCredits[4] = {"Quorvix Editor", "Version 0.1", "Paint, save, test", "(c) 2026"};
+const char* const kCredits[2] = {"Quorvix Editor", "Version 0.1"};
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -84,7 +95,7 @@ void layOutGrid(const std::array<TileCell*, Board::kCells>& cells) {
     }
 }
 
-Form1::Form1(HostServices& host)
+Form1::Form1(HostServices& host, std::size_t checkBudget)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
@@ -95,11 +106,10 @@ Form1::Form1(HostServices& host)
     setGeometry(px(kLeft), px(kTop), px(kInnerWidth), px(kInnerHeight));
     setFixedSize(px(kInnerWidth), px(kInnerHeight));
 
-    for (int i = 0; i < Board::kCells; ++i) {
-        cells_[i] = new TileCell(images_, i, true, this);
-        cells_[i]->setObjectName(QStringLiteral("Picture1(%1)").arg(i));
-        connect(cells_[i], &TileCell::clicked, this, &Form1::cellClick);
-    }
+    grid_ = new BoardGrid(images_, this);
+    cells_ = grid_->cells();
+    connect(grid_, &BoardGrid::clicked, this, &Form1::cellClick);
+    connect(grid_, &BoardGrid::strokePainted, this, &Form1::paintCell);
     cells_[0]->move(px(50), px(50));
     new VerticalLine(px(kLineX), 0, px(kLineBottom), this);
 
@@ -132,14 +142,17 @@ Form1::Form1(HostServices& host)
     QPixmap logo(QStringLiteral(":/logo.png"));
     logo_->setPixmap(logo);
     logo_->setGeometry(QRect(QPoint(px(4440), px(240)), logo.size()));
+    logo_->setToolTip(QStringLiteral("Quorvix Level Editor\nPaint, save, test\n(c) 2026"));
 
+    // The first two lines keep the credits; the last two show the live check.
     const int creditTops[4] = {1080, 1320, 1560, 1800};
     const char* creditNames[4] = {"Label1", "Label2", "Label6", "Label7"};
     const int creditSlots[4] = {0, 1, 5, 6};
     for (int i = 0; i < 4; ++i)
         labels_[creditSlots[i]] =
-            makeLabel(this, creditNames[i], QLatin1String(kCredits[i]),
+            makeLabel(this, creditNames[i], i < 2 ? QLatin1String(kCredits[i]) : QString(),
                       twipRect(4440, creditTops[i], 1560, 255), Qt::AlignCenter);
+    liveCheck_ = new LiveCheck(labels_[5], labels_[6], checkBudget, this);
 
     connect(save_, &QPushButton::clicked, this, &Form1::saveLevel);
     connect(clear_, &QPushButton::clicked, this, &Form1::clearBoard);
@@ -147,19 +160,102 @@ Form1::Form1(HostServices& host)
     connect(exit_, &QPushButton::clicked, this, &Form1::exitProgram);
 
     // Only controls that take the focus have a place in Qt's tab chain.
-    QWidget* order[] = {text1_,      text2_,      text3_,      save_,       clear_,
-                        test_,       exit_,       options_[0], options_[1], options_[2],
-                        options_[3], options_[4], options_[5]};
+    QWidget* order[] = {grid_,       text1_,      text2_,      text3_,      save_,
+                        clear_,      test_,       exit_,       options_[0], options_[1],
+                        options_[2], options_[3], options_[4], options_[5]};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
     load();
+    makeAids();
 }
 
 Form1::~Form1() = default;
 
+void Form1::makeAids() {
+    undo_ = new QUndoStack(this);
+    QAction* undo = undo_->createUndoAction(this);
+    undo->setShortcuts(QKeySequence::Undo);
+    QAction* redo = undo_->createRedoAction(this);
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        if (!redoKeys.contains(key))
+            redoKeys.append(key);
+    redo->setShortcuts(redoKeys);
+
+    auto* paste = new QAction(QStringLiteral("Paste Level"), this);
+    paste->setShortcuts(QKeySequence::Paste);
+    connect(paste, &QAction::triggered, this, &Form1::pasteLevel);
+    auto* copy = new QAction(QStringLiteral("Copy Picture"), this);
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(copy, &QAction::triggered, this, &Form1::copyPicture);
+    setMax_ = new QAction(QStringLiteral("Set Max to Shortest"), this);
+    setMax_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(setMax_, &QAction::triggered, this, &Form1::setMaxToShortest);
+
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("EditMenu"));
+    for (QAction* action : {undo, redo, paste, copy, setMax_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        addAction(action);
+        menu_->addAction(action);
+    }
+    // Without a menu key on the keyboard, Shift+F10 asks the focused control for its menu.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        QWidget* target = focusWidget() ? focusWidget() : this;
+        const QPoint at = target->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+    });
+
+    // A text field keeps its own undo and redo; the fields already claim every standard key but
+    // Ctrl+Y, which is no redo key on every platform.
+    for (QLineEdit* field : {text1_, text2_, text3_})
+        field->installEventFilter(this);
+
+    connect(text2_, &QLineEdit::textChanged, this, [this] {
+        if (!applying_)
+            recheck();
+    });
+    connect(liveCheck_, &LiveCheck::stateChanged, this,
+            [this] { setMax_->setEnabled(liveCheck_->shortest().has_value()); });
+    recheck();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) &&
+            !key->matches(QKeySequence::Redo)) {
+            if (event->type() == QEvent::KeyPress)
+                field->redo();
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        QWidget* focus = focusWidget();
+        if (focus == grid_)
+            at = grid_->cell(grid_->focusedCell())->mapToGlobal(QPoint(0, 0));
+        else if (focus)
+            at = focus->mapToGlobal(focus->rect().center());
+    }
+    menu_->popup(at);
+    event->accept();
+}
+
 void Form1::load() {
     layOutGrid(cells_);
+    grid_->fitToCells();
     for (int k = 1; k < kTileKinds; ++k)
         options_[k]->resize(options_[0]->size());
     for (int k = 1; k < kTileKinds; ++k)
@@ -175,10 +271,16 @@ QString Form1::moveLimitText() const {
 }
 
 void Form1::cellClick(int index) {
+    paintCell(index, 0);
+}
+
+void Form1::paintCell(int index, int stroke) {
     for (int k = 0; k < kTileKinds; ++k) {
         if (options_[k]->isChecked()) {
-            board_.set(index, static_cast<TileCode>(k));
-            cells_[index]->setTile(static_cast<TileCode>(k));
+            Board after = board_;
+            after.set(index, static_cast<TileCode>(k));
+            if (after != board_)
+                undo_->push(new BoardEdit(*this, board_, after, stroke));
             return;
         }
     }
@@ -190,9 +292,66 @@ void Form1::saveLevel() {
 }
 
 void Form1::clearBoard() {
-    board_.clear();
-    for (TileCell* cell : cells_)
-        cell->setTile(Blank);
+    if (board_ != Board{})
+        undo_->push(new BoardEdit(*this, board_, Board{}));
+}
+
+void Form1::pasteLevel() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    pasteListing(clipboard ? clipboard->text(QClipboard::Clipboard).toStdString() : std::string());
+}
+
+void Form1::pasteListing(const std::string& text) {
+    const PastedLevel pasted = readPastedLevel(text);
+    if (!pasted.ok()) {
+        host_.showMessage(pasted.error, 64, "Stop!");
+        return;
+    }
+    EditorLevel after;
+    after.caption = QString::fromStdString(pasted.level.caption);
+    after.board = pasted.level.board;
+    after.moveLimit = QString::fromStdString(pasted.level.moveLimit);
+    after.password = QString::fromStdString(pasted.level.password);
+    undo_->push(new LevelEdit(*this, currentLevel(), after));
+}
+
+void Form1::copyPicture() {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setImage(boardPicture(board_, images_), QClipboard::Clipboard);
+}
+
+void Form1::setMaxToShortest() {
+    const std::optional<int> shortest = liveCheck_->shortest();
+    if (!shortest)
+        return;
+    EditorLevel after = currentLevel();
+    after.moveLimit = QString::number(*shortest);
+    if (after.moveLimit != text2_->text())
+        undo_->push(new LevelEdit(*this, currentLevel(), after));
+}
+
+EditorLevel Form1::currentLevel() const {
+    return {text1_->text(), board_, text2_->text(), text3_->text()};
+}
+
+void Form1::applyLevel(const EditorLevel& level, const EditorLevel& from) {
+    applying_ = true;
+    board_ = level.board;
+    for (int i = 0; i < Board::kCells; ++i)
+        cells_[i]->setTile(board_.at(i));
+    const std::pair<QLineEdit*, QString EditorLevel::*> texts[] = {
+        {text1_, &EditorLevel::caption},
+        {text2_, &EditorLevel::moveLimit},
+        {text3_, &EditorLevel::password}};
+    for (const auto& [field, text] : texts)
+        if (level.*text != from.*text)
+            field->setText(level.*text);
+    applying_ = false;
+    recheck();
+}
+
+void Form1::recheck() {
+    liveCheck_->check(board_, text2_->text());
 }
 
 void Form1::testLevel() {

@@ -1,23 +1,31 @@
 #pragma once
 
 #include "board.h"
+#include "edit_commands.h"
 #include "tile_cell.h"
 
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <string>
 
+class QAction;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
+class QUndoStack;
 
 namespace quorvix {
 
+class BoardGrid;
 class Form2;
 class HostServices;
+class LiveCheck;
 
 // Draws a one-pixel vertical line from (x, top) to (x, bottom).
 class VerticalLine : public QWidget {
@@ -29,11 +37,13 @@ class VerticalLine : public QWidget {
 };
 
 // The editor window. It owns the master board and the three level texts for the whole run;
-// the test window only ever reads them.
-class Form1 : public QWidget {
+// the test window only ever reads them. Every change of the board goes through the undo stack,
+// and every change of the board or the move limit starts a new live check.
+class Form1 : public QWidget, public EditTarget {
     Q_OBJECT
   public:
-    explicit Form1(HostServices& host);
+    // `checkBudget`: bytes the live check's search may hold.
+    explicit Form1(HostServices& host, std::size_t checkBudget = std::size_t(1) << 30);
     ~Form1() override;
 
     const Board& board() const { return board_; }
@@ -51,6 +61,11 @@ class Form1 : public QWidget {
     QPushButton* Command2() const { return clear_; }
     QPushButton* Command3() const { return exit_; }
     QPushButton* Command4() const { return test_; }
+    QLabel* label(int n) const { return labels_[n - 1]; } // Label1 .. Label7
+    BoardGrid* grid() const { return grid_; }
+    LiveCheck* liveCheck() const { return liveCheck_; }
+    QUndoStack* undoStack() const { return undo_; }
+    QMenu* contextMenu() const { return menu_; }
 
     // Handlers, public so that tests can drive them without a window system.
     void cellClick(int index);
@@ -59,11 +74,25 @@ class Form1 : public QWidget {
     void testLevel();
     void exitProgram();
 
+    // The authoring aids, as the context menu and their shortcuts run them.
+    void pasteLevel();
+    void pasteListing(const std::string& text);
+    void copyPicture();
+    void setMaxToShortest();
+
+    EditorLevel currentLevel() const override;
+    void applyLevel(const EditorLevel& level, const EditorLevel& from) override;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void load();
+    void makeAids();
+    void paintCell(int index, int stroke);
+    void recheck();
 
     HostServices& host_;
     TileImages images_;
@@ -81,6 +110,12 @@ class Form1 : public QWidget {
     QPushButton* exit_ = nullptr;
     QLabel* logo_ = nullptr;
     std::array<QLabel*, 7> labels_{}; // Label1 .. Label7
+    BoardGrid* grid_ = nullptr;
+    LiveCheck* liveCheck_ = nullptr;
+    QUndoStack* undo_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QAction* setMax_ = nullptr;
+    bool applying_ = false; // an edit is writing the fields: one check at its end
     std::unique_ptr<Form2> form2_;
 };
 

@@ -1,0 +1,175 @@
+#include "board_grid.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quorvix {
+
+namespace {
+
+const char* const kTileNames[kTileKinds] = {"Blank",   "Wall",    "Stone",
+                                            "Block A", "Block B", "Block C"};
+
+} // namespace
+
+void GridCell::setFocusMarker(bool on) {
+    if (on == marker_)
+        return;
+    marker_ = on;
+    update();
+}
+
+void GridCell::paintEvent(QPaintEvent* event) {
+    TileCell::paintEvent(event);
+    if (!marker_)
+        return;
+    QPainter p(this);
+    const QColor highlight = palette().color(QPalette::Highlight);
+    p.setPen(QPen(highlight, 1));
+    p.drawRect(0, 0, width() - 1, height() - 1);
+    // A dotted inner ring keeps the marker visible on black and on white pixels alike.
+    p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    p.drawRect(1, 1, width() - 3, height() - 3);
+}
+
+BoardGrid::BoardGrid(const TileImages& images, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Grid"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Board"));
+    for (int i = 0; i < Board::kCells; ++i) {
+        cells_[i] = new GridCell(images, i, true, this);
+        cells_[i]->setObjectName(QStringLiteral("Picture1(%1)").arg(i));
+        cells_[i]->installEventFilter(this);
+        tileCells_[i] = cells_[i];
+    }
+    setAccessibleDescription(cellDescription(focused_));
+}
+
+void BoardGrid::fitToCells() {
+    QRect cover;
+    for (GridCell* c : cells_)
+        cover |= c->geometry();
+    // The grid starts at its parent's corner so that cell positions read the same in both.
+    resize(cover.right() + 1 + cover.left(), cover.bottom() + 1 + cover.top());
+}
+
+QString BoardGrid::cellDescription(int index) const {
+    return QStringLiteral("Cell %1, %2: %3")
+        .arg(index % Board::kSide + 1)
+        .arg(index / Board::kSide + 1)
+        .arg(QLatin1String(kTileNames[cells_[index]->tile()]));
+}
+
+void BoardGrid::setFocusedCell(int index) {
+    if (index == focused_)
+        return;
+    cells_[focused_]->setFocusMarker(false);
+    focused_ = index;
+    cells_[focused_]->setFocusMarker(markerVisible_ && hasFocus());
+    announce();
+}
+
+void BoardGrid::announce() {
+    setAccessibleDescription(cellDescription(focused_));
+    if (!hasFocus())
+        return;
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void BoardGrid::showMarker(bool visible) {
+    markerVisible_ = visible;
+    cells_[focused_]->setFocusMarker(visible && hasFocus());
+}
+
+int BoardGrid::cellAt(QPoint gridPos) const {
+    for (int i = 0; i < Board::kCells; ++i)
+        if (cells_[i]->geometry().contains(gridPos))
+            return i;
+    return -1;
+}
+
+bool BoardGrid::eventFilter(QObject* watched, QEvent* event) {
+    auto* cell = qobject_cast<GridCell*>(watched);
+    if (!cell)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::LeftButton)
+            return false;
+        pressed_ = lastEntered_ = cellAt(cell->geometry().topLeft());
+        stroke_ = 0;
+        showMarker(false);
+        setFocusedCell(pressed_);
+        setFocus(Qt::MouseFocusReason);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (pressed_ < 0 || !(e->buttons() & Qt::LeftButton))
+            return false;
+        const int over = cellAt(cell->mapToParent(e->position().toPoint()));
+        if (over < 0 || over == lastEntered_)
+            return true;
+        if (stroke_ == 0) {
+            stroke_ = ++strokes_;
+            emit strokePainted(pressed_, stroke_);
+        }
+        lastEntered_ = over;
+        emit strokePainted(over, stroke_);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::LeftButton || pressed_ < 0)
+            return false;
+        const int start = pressed_;
+        const bool click =
+            stroke_ == 0 && cellAt(cell->mapToParent(e->position().toPoint())) == start;
+        pressed_ = lastEntered_ = -1;
+        stroke_ = 0;
+        if (click)
+            emit clicked(start);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void BoardGrid::keyPressEvent(QKeyEvent* event) {
+    const int column = focused_ % Board::kSide, row = focused_ / Board::kSide;
+    int next = -1;
+    switch (event->key()) {
+    case Qt::Key_Left: next = column > 0 ? focused_ - 1 : focused_; break;
+    case Qt::Key_Right: next = column + 1 < Board::kSide ? focused_ + 1 : focused_; break;
+    case Qt::Key_Up: next = row > 0 ? focused_ - Board::kSide : focused_; break;
+    case Qt::Key_Down: next = row + 1 < Board::kSide ? focused_ + Board::kSide : focused_; break;
+    case Qt::Key_Space:
+        showMarker(true);
+        if (!event->isAutoRepeat())
+            emit clicked(focused_);
+        announce();
+        return;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    showMarker(true);
+    setFocusedCell(next);
+}
+
+void BoardGrid::focusInEvent(QFocusEvent* event) {
+    const Qt::FocusReason why = event->reason();
+    showMarker(why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
+               why == Qt::ShortcutFocusReason || markerVisible_);
+    announce();
+    QWidget::focusInEvent(event);
+}
+
+void BoardGrid::focusOutEvent(QFocusEvent* event) {
+    cells_[focused_]->setFocusMarker(false);
+    QWidget::focusOutEvent(event);
+}
+
+} // namespace quorvix

@@ -1,0 +1,46 @@
+#include "edit_commands.h"
+
+#include <utility>
+
+namespace quorvix {
+
+// Empty command texts keep the undo actions' captions at plain "Undo" and "Redo".
+
+BoardEdit::BoardEdit(EditTarget& target, const Board& before, const Board& after, int stroke)
+    : target_(target), before_(before), after_(after), stroke_(stroke) {}
+
+void BoardEdit::undo() {
+    show(before_);
+}
+
+void BoardEdit::redo() {
+    show(after_);
+}
+
+bool BoardEdit::mergeWith(const QUndoCommand* other) {
+    const auto* next = static_cast<const BoardEdit*>(other);
+    if (stroke_ == 0 || next->stroke_ != stroke_)
+        return false;
+    after_ = next->after_;
+    return true;
+}
+
+void BoardEdit::show(const Board& board) {
+    const EditorLevel now = target_.currentLevel();
+    EditorLevel level = now;
+    level.board = board;
+    target_.applyLevel(level, now);
+}
+
+LevelEdit::LevelEdit(EditTarget& target, EditorLevel before, EditorLevel after)
+    : target_(target), before_(std::move(before)), after_(std::move(after)) {}
+
+void LevelEdit::undo() {
+    target_.applyLevel(before_, after_);
+}
+
+void LevelEdit::redo() {
+    target_.applyLevel(after_, before_);
+}
+
+} // namespace quorvix

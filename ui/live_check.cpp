@@ -1,0 +1,97 @@
+#include "live_check.h"
+
+#include "movelimit.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace quorvix {
+
+LiveCheck::LiveCheck(QLabel* outcome, QLabel* moves, std::size_t memoryBudget, QObject* parent)
+    : QObject(parent), outcome_(outcome), moves_(moves), memoryBudget_(memoryBudget),
+      threads_(std::max(1, availableCores() - 1)) {
+    checkingDelay_.setSingleShot(true);
+    checkingDelay_.setInterval(kCheckingDelayMs);
+    connect(&checkingDelay_, &QTimer::timeout, this, [this] {
+        outcome_->setText(QStringLiteral("Checking\u2026"));
+        setMoves(QString());
+    });
+    connect(&solver_, &BackgroundSolver::finished, this, &LiveCheck::show);
+}
+
+void LiveCheck::check(const Board& board, const QString& moveLimitText) {
+    limit_ = moveLimitRoundedDown(moveLimitText.toStdString());
+    std::optional<SolveResult> decided;
+    if (!board.hasBlocks() && limit_ >= 0) {
+        decided = SolveResult{};
+        decided->status = SolveStatus::Solved;
+    } else if (limit_ <= 0 || hasLoneBlock(board)) {
+        decided = SolveResult{};
+        decided->status = SolveStatus::Unsolvable;
+    }
+    if (decided) {
+        awaited_ = 0;
+        checkingDelay_.stop();
+        if (solver_.started())
+            solver_.cancel();
+        showResult(*decided);
+        return;
+    }
+    BackgroundSolver::Request request;
+    request.board = board;
+    request.moveLimit = limit_;
+    request.threads = threads_;
+    request.memoryBudget = memoryBudget_;
+    awaited_ = solver_.request(request);
+    state_ = State::Checking;
+    // A "Checking…" already showing stays; otherwise the old answer stays for a moment.
+    if (!checkingDelay_.isActive() && outcome_->text() != QStringLiteral("Checking\u2026"))
+        checkingDelay_.start();
+    emit stateChanged();
+}
+
+std::optional<int> LiveCheck::shortest() const {
+    if (state_ != State::Clears)
+        return std::nullopt;
+    return shortest_;
+}
+
+void LiveCheck::show(std::uint64_t id, const SolveResult& result) {
+    if (id != awaited_)
+        return;
+    awaited_ = 0;
+    checkingDelay_.stop();
+    showResult(result);
+}
+
+void LiveCheck::showResult(const SolveResult& result) {
+    switch (result.status) {
+    case SolveStatus::Solved:
+        state_ = State::Clears;
+        shortest_ = static_cast<int>(result.moves.size());
+        outcome_->setText(QStringLiteral("Clears in %1 of %2").arg(shortest_).arg(limit_));
+        setMoves(QString::fromStdString(movesText(result.moves)));
+        break;
+    case SolveStatus::Unsolvable:
+        state_ = State::Unsolvable;
+        outcome_->setText(QStringLiteral("Unsolvable in %1").arg(limit_));
+        setMoves(QString());
+        break;
+    case SolveStatus::GaveUp:
+        state_ = State::Unproven;
+        outcome_->setText(QStringLiteral("Unproven past %1").arg(result.provenDepth));
+        setMoves(QString());
+        break;
+    }
+    emit stateChanged();
+}
+
+void LiveCheck::setMoves(const QString& text) {
+    const int room = moves_->contentsRect().width();
+    moves_->setText(moves_->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    moves_->setToolTip(text);
+}
+
+} // namespace quorvix

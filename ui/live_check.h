@@ -1,0 +1,65 @@
+#pragma once
+
+#include "background_solver.h"
+#include "board.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+class QLabel;
+
+namespace quorvix {
+
+// Checks the level after every edit and shows the answer in two labels: the outcome in the
+// first, the moves of a solution in the second. Searches run on one background thread, made
+// at the first search; a new check stops the running one. Boards decided without a search
+// (no blocks, a lone block, no moves allowed) are answered at once.
+class LiveCheck : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr std::size_t kDefaultMemoryBudget = std::size_t(1) << 30;
+    // "Checking…" shows only when a search takes longer than this, so quick answers don't flash.
+    static constexpr int kCheckingDelayMs = 50;
+
+    enum class State { Checking, Clears, Unsolvable, Unproven };
+
+    LiveCheck(QLabel* outcome, QLabel* moves, std::size_t memoryBudget = kDefaultMemoryBudget,
+              QObject* parent = nullptr);
+
+    // Starts checking the board with the move limit as the test window's activation reads it.
+    void check(const Board& board, const QString& moveLimitText);
+
+    State state() const { return state_; }
+    // The fewest moves, while the state is Clears.
+    std::optional<int> shortest() const;
+    int threads() const { return threads_; }
+    // False until the first search that needed the thread.
+    bool searchStarted() const { return solver_.started(); }
+
+  signals:
+    // The state changed (a new check started or an answer arrived).
+    void stateChanged();
+
+  private:
+    void show(std::uint64_t id, const SolveResult& result);
+    void showResult(const SolveResult& result);
+    void setMoves(const QString& text);
+
+    QLabel* outcome_;
+    QLabel* moves_;
+    std::size_t memoryBudget_;
+    int threads_;
+    BackgroundSolver solver_;
+    QTimer checkingDelay_;
+    std::uint64_t awaited_ = 0; // the request whose answer is shown next, 0 for none
+    int limit_ = 0;
+    State state_ = State::Checking;
+    int shortest_ = 0;
+};
+
+} // namespace quorvix
