@@ -70,6 +70,17 @@ appstreamcli validate-tree --no-net "$root/pkg" || fail "appstreamcli validate-t
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
 grep -q '<binary>quorvix-check</binary>' "$metainfo" || fail "the metainfo does not provide quorvix-check"
 
+step "icons"
+# The scalable icon is the same picture as the fixed sizes.
+icons="$usr/share/icons/hicolor"
+for size in 64 128; do
+    rsvg-convert -w "$size" -h "$size" "$icons/scalable/apps/org.quorvix.LevelEditor.svg" \
+        -o "$root/icon$size.png"
+    differ=$(compare -metric AE "$root/icon$size.png" \
+        "$icons/${size}x${size}/apps/org.quorvix.LevelEditor.png" null: 2>&1) || true
+    [ "$differ" = 0 ] || fail "the scalable icon at $size px differs from the PNG in $differ pixels"
+done
+
 step "changelog"
 zcat "$usr/share/doc/quorvix-level-editor/changelog.gz" >"$root/changelog"
 [ "$(dpkg-parsechangelog -l "$root/changelog" -S Version)" = "$version" ] ||
