@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Drives the real editor on a private X display with a window manager, as a person would:
 # paints a level with mouse clicks, types the fields, saves, reads the clipboard, then
-# play-tests with arrow keys and checks the test window's board pixel by pixel.
+# play-tests with arrow keys and checks the test window's board pixel by pixel. Then pastes a
+# listing from the clipboard, undoes and redoes, and lets the test window play the solution.
 # Usage: editor_e2e.sh EDITOR ASSETS_DIR
+# With E2E_SHOTS set to a folder, screenshots of the main steps are left there.
 set -euo pipefail
 editor=$1
 assets=$2
@@ -162,6 +164,83 @@ xdotool windowactivate --sync "$form2"
 sleep 0.5
 check_grid "back from the editor" \
     "A..A...." "#...B..." "..s...C." "........" "........" "........" "........" ".......B"
+
+shot() { # name: a screenshot of the whole screen, when asked for
+    [ -n "${E2E_SHOTS:-}" ] && import -window root "$E2E_SHOTS/$1.png"
+    return 0
+}
+save_listing() { # out: Save, confirm the message, read the clipboard
+    xdotool windowactivate --sync "$form1"
+    click "$form1" 248 88
+    local box
+    box=$(window "Done.")
+    xdotool windowactivate --sync "$box" key Return
+    sleep 0.3
+    xclip -o -selection clipboard >"$1" || fail "clipboard is empty"
+}
+same() { # label want got
+    cmp "$2" "$3" || { od -c "$3" | head -20 >&2; fail "$1: clipboard listing differs"; }
+    echo "$1: listing matches byte for byte"
+}
+listing() { # out caption limit password row0 .. row7, rows as four hex items
+    local out=$1 caption=$2 limit=$3 password=$4 r
+    shift 4
+    printf '%s\r\n' "$caption:" >"$out"
+    for r in "$@"; do printf '%s\r\n' ".db $r" >>"$out"; done
+    printf '%s\r\n' ".db $limit" >>"$out"
+    printf '%s' ".db \"$password\"" >>"$out"
+}
+empty='$00,$00,$00,$00'
+
+# Paste Level: Ctrl+V while a radio button has the focus takes the listing in; Save gives it
+# back unchanged.
+listing "$work/pasted.txt" Pasted_2 12 GKMW '$30,$00,$00,$00' "$empty" "$empty" "$empty" \
+    "$empty" "$empty" "$empty" '$00,$00,$00,$03'
+xclip -selection clipboard -i "$work/pasted.txt"
+xdotool windowactivate --sync "$form1"
+option 1
+xdotool key ctrl+v
+sleep 0.5
+shot pasted
+save_listing "$work/got.txt"
+same "after Paste Level" "$work/pasted.txt" "$work/got.txt"
+
+# Undo and redo a paint, then undo the paste too: the level typed and painted before returns.
+listing "$work/walled.txt" Pasted_2 12 GKMW '$30,$00,$00,$00' "$empty" "$empty" "$empty" \
+    '$00,$00,$10,$00' "$empty" "$empty" '$00,$00,$00,$03'
+option 2
+cell 4 4
+xdotool key ctrl+z
+sleep 0.2
+save_listing "$work/got.txt"
+same "paint undone" "$work/pasted.txt" "$work/got.txt"
+xdotool key ctrl+y
+sleep 0.2
+save_listing "$work/got.txt"
+same "paint redone" "$work/walled.txt" "$work/got.txt"
+xdotool key ctrl+z ctrl+z
+sleep 0.2
+save_listing "$work/got.txt"
+same "paste undone" "$work/expected.txt" "$work/got.txt"
+xdotool key ctrl+shift+z ctrl+shift+z
+sleep 0.5
+shot redone
+save_listing "$work/got.txt"
+same "paste and paint redone" "$work/walled.txt" "$work/got.txt"
+
+# Play Solution from the test window's right-click menu: left, then up, and the board is clear.
+click "$form1" 248 120 # Test
+xdotool windowactivate --sync "$form2"
+sleep 0.3
+check_grid "the pasted level" \
+    "A......." "........" "........" "........" "....#..." "........" "........" ".......A"
+xdotool mousemove --window "$form2" 60 60 click 3
+sleep 0.5
+shot solution-menu
+xdotool key Down Return
+check_grid "after Play Solution" \
+    "........" "........" "........" "........" "....#..." "........" "........" "........"
+shot played
 
 # Exit closes both windows and ends the process.
 xdotool windowactivate --sync "$form1"
