@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -195,6 +196,29 @@ class SolutionPlayTest : public QObject {
         }
         QCOMPARE(int(f.maxt()), 4);
         QVERIFY(host->messages.empty());
+    }
+
+    void backFromTheWindowsOwnMenuOrMessageIsNoFreshCopy() {
+        setLevel(kTwoMoves, QStringLiteral("9"));
+        Form2& f = openTest();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.tilt(Left);
+        QCOMPARE(int(f.maxt()), 8);
+        QTest::mouseClick(f.windowHandle(), Qt::RightButton, {}, QPoint(166, 152));
+        QTRY_COMPARE(QApplication::activePopupWidget(), f.solutionMenu());
+        f.solutionMenu()->close();
+        QTRY_VERIFY(f.isActiveWindow());
+        QCOMPARE(int(f.maxt()), 8);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Test Level"),
+                        QStringLiteral("No moves are left."), QMessageBox::Ok, &f);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.close();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTest::qWait(50);
+        QCOMPARE(int(f.maxt()), 8);
+        QCOMPARE(int(f.last()), int(Left));
     }
 
     void playSolutionTiltsThroughAShortestSolution_data() {

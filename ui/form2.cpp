@@ -142,8 +142,9 @@ QPushButton* Form2::directionButton(int direction) const {
 void Form2::onFocusWindowChanged(QWindow* now) {
     if (!now)
         return; // another application took the focus: not a change inside the program
-    if (now->type() == Qt::Popup)
-        return; // a menu of this window: closing it returns here without a fresh copy
+    if (now->type() == Qt::Popup ||
+        (now->transientParent() && now->transientParent() == windowHandle()))
+        return; // this window's menu or message box: coming back from it is no fresh copy
     QWindow* previous = lastActive_;
     lastActive_ = now;
     if (now != windowHandle() || previous == now || !isVisible())
