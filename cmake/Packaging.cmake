@@ -52,6 +52,15 @@ level of a listing file whether it can be cleared within its move limit, with
 a shortest solution.]=])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# Plain strip keeps the compilers' .comment and .note sections, which dh_strip would drop.
+file(CONFIGURE OUTPUT ${packaging_out}/strip-notes.cmake @ONLY CONTENT [=[
+file(GLOB_RECURSE binaries "${CPACK_TEMPORARY_DIRECTORY}/*/bin/*")
+foreach(binary IN LISTS binaries)
+  execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment --remove-section=.note
+                          "${binary}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+]=])
+set(CPACK_PRE_BUILD_SCRIPTS ${packaging_out}/strip-notes.cmake)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -95,6 +95,7 @@ for exe in quorvix-editor quorvix-check; do
     file -b "$usr/bin/$exe" | tee "$root/file"
     grep -q ', stripped' "$root/file" || fail "$exe is not stripped"
     ! readelf -d "$usr/bin/$exe" | grep -Eq 'R(UN)?PATH' || fail "$exe keeps an RPATH"
+    ! readelf -S "$usr/bin/$exe" | grep -Eq '\.comment|\.note ' || fail "$exe keeps .comment or .note"
 done
 
 step "quorvix-check from the unpacked package"
