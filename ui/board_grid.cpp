@@ -26,11 +26,10 @@ void GridCell::paintEvent(QPaintEvent* event) {
     if (!marker_)
         return;
     QPainter p(this);
-    const QColor highlight = palette().color(QPalette::Highlight);
-    p.setPen(QPen(highlight, 1));
+    // Two rings in the highlight colour, the frame and the picture's edge, stand out on black
+    // and on white pixels alike.
+    p.setPen(QPen(palette().color(QPalette::Highlight), 1));
     p.drawRect(0, 0, width() - 1, height() - 1);
-    // A dotted inner ring keeps the marker visible on black and on white pixels alike.
-    p.setPen(QPen(Qt::white, 1, Qt::DotLine));
     p.drawRect(1, 1, width() - 3, height() - 3);
 }
 
