@@ -49,8 +49,8 @@ const char* kTwoMoves = "A......."
                         "........"
                         "........"
                         ".......A";
-// Two levels to check: one solved at once, one whose search needs hundreds of megabytes and
-// several seconds on one thread.
+// Two levels to check: one solved at once, one never cleared whose full proof takes gigabytes
+// and many seconds, so every test here cuts it short.
 const QString kEasy = QStringLiteral(QUORVIX_CHECK_DATA "/easy.asm");
 const QString kHard = QStringLiteral(QUORVIX_CHECK_DATA "/hard.asm");
 

@@ -131,10 +131,8 @@ class ProgressLine {
         const auto rate =
             static_cast<std::uint64_t>(static_cast<double>(progress.states) / running);
         write(err_, QStringLiteral("\r%1: depth %2, %3 states, %4 states/s, %5 MB\x1b[K")
-                        .arg(caption_)
-                        .arg(progress.depth)
-                        .arg(grouped(progress.states), grouped(rate))
-                        .arg(progress.bytes >> 20));
+                        .arg(caption_, QString::number(progress.depth), grouped(progress.states),
+                             grouped(rate), QString::number(progress.bytes >> 20)));
     }
 
     // Before the level's result goes to standard output.
@@ -251,9 +249,8 @@ class Checker {
             json[QStringLiteral("provenDepth")] = result.provenDepth;
             if (!options_.json)
                 write(out_, QStringLiteral("%1: not proven: no solution within %2 moves; %3\n")
-                                .arg(caption)
-                                .arg(result.provenDepth)
-                                .arg(stopped ? QStringLiteral("stopped")
+                                .arg(caption, QString::number(result.provenDepth),
+                                     stopped ? QStringLiteral("stopped")
                                              : QStringLiteral("gave up at ") +
                                                    memorySizeText(options_.memory)));
         } else if (result.solved()) {
