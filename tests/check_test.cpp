@@ -374,9 +374,12 @@ class CheckTest : public QObject {
             QCOMPARE(r.err, QByteArray());
             return;
         }
+        // Counts in groups of three digits: 1,234,567.
+        const QString count = QStringLiteral("\\d{1,3}(?:,\\d{3})*");
         const QRegularExpression lines(
-            QStringLiteral("^(\\rHard: depth \\d+, [\\d,]+ states, [\\d,]+ states/s, \\d+ "
-                           "MB\\x1b\\[K)+\\r\\x1b\\[K$"));
+            QStringLiteral("^(?:\\rHard: depth \\d+, %1 states, %1 states/s, \\d+ MB\\x1b\\[K)+"
+                           "\\r\\x1b\\[K$")
+                .arg(count));
         QVERIFY2(lines.match(QString::fromUtf8(r.err)).hasMatch(), r.err);
     }
 

@@ -10,7 +10,7 @@ trap 'rm -rf "$dir"' EXIT
 
 "$check" --jobs 1 "$data/easy.asm" "$data/hard.asm" "$data/easy.asm" >"$dir/out" 2>"$dir/err" &
 pid=$!
-sleep 1.5
+sleep 2.5
 kill -INT "$pid"
 # A clean stop takes milliseconds; give it ten seconds before calling it hung.
 for _ in $(seq 100); do
