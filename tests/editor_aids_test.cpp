@@ -55,24 +55,15 @@ constexpr const char* kNineteenMoves = "........"
                                        "#......B"
                                        "..#B...."
                                        "..BsC#..";
-// Unsolvable in 99 with no lone block: millions of states, seconds of search.
-constexpr const char* kDense = ".BCC.C.."
-                               "B.CB#B.."
-                               "#..B#.B#"
-                               ".C.s..B."
-                               ".BAs.A.C"
-                               "..AA.A.."
-                               "##..s.BB"
-                               "#..#.CB.";
-// Unsolvable in 99 with no lone block, and far larger still: a proof that outlasts any test.
-constexpr const char* kVeryDense = ".s.sB.A#"
-                                   "....C.s."
-                                   "AsA.ABAA"
-                                   ".#.AsBss"
-                                   "A.ABABAs"
-                                   ".C.ABA##"
-                                   "ACA.CBA."
-                                   "A..sCA.#";
+// Cleared in 33 moves at the fewest, after a search of some 20 million states: seconds of work.
+constexpr const char* kDense = ".sB#.sB#"
+                               "#ss....s"
+                               ".s.s.sBs"
+                               "C.ssA##."
+                               "#C.sss#s"
+                               ".ssAss.."
+                               "sssBssss"
+                               "AsCsssB#";
 
 std::string listingOf(const char* picture, const char* limit, const char* caption = "Pasted",
                       const char* password = "BCDF") {
@@ -525,7 +516,7 @@ class EditorAidsTest : public QObject {
     void aNewEditStopsTheRunningSearch() {
         if (!solverHonoursStop())
             QSKIP("the solver does not stop or keep a budget yet");
-        editor->pasteListing(listingOf(kVeryDense, "99"));
+        editor->pasteListing(listingOf(kDense, "99"));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(), QStringLiteral("Checking\u2026"), 500);
         QVERIFY(moves().isEmpty());
         QTest::qWait(300);
@@ -542,7 +533,7 @@ class EditorAidsTest : public QObject {
     void paintingStaysImmediateDuringADenseProof() {
         if (!solverHonoursStop())
             QSKIP("the solver does not stop or keep a budget yet");
-        editor->pasteListing(listingOf(kVeryDense, "99"));
+        editor->pasteListing(listingOf(kDense, "99"));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(), QStringLiteral("Checking\u2026"), 500);
         // A 5 ms timer ticks throughout; a gap between ticks is an event that waited.
         QElapsedTimer clock;
@@ -561,14 +552,17 @@ class EditorAidsTest : public QObject {
         connect(&painter, &QTimer::timeout, [&] {
             editor->option(paints % 2 ? 1 : 3)->setChecked(true);
             const qint64 before = clock.nsecsElapsed();
-            editor->cellClick(0); // blank or stone, the proof stays as hard
+            editor->cellClick(4); // blank or stone, the search stays as long
             longestPaint = std::max(longestPaint, (clock.nsecsElapsed() - before) / 1000);
             ++paints;
         });
         lastTick = clock.nsecsElapsed() / 1000;
         ticker.start(5);
         painter.start(40);
-        QTest::qWait(1500);
+        // A plain event loop: QTest::qWait sleeps between its rounds and would make gaps itself.
+        QEventLoop loop;
+        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+        loop.exec();
         ticker.stop();
         painter.stop();
         qInfo("during a dense proof: %d paints, longest paint %lld us, longest event gap %lld us",
