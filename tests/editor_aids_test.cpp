@@ -476,6 +476,15 @@ class EditorAidsTest : public QObject {
         QVERIFY(moves().isEmpty());
     }
 
+    void theWidestOutcomesFitTheirLabel() {
+        QLabel* status = editor->label(6);
+        for (const char* text : {"Clears in 99 of 99", "Unsolvable in 99", "Unsolvable in -9",
+                                 "Unproven past 98", "Checking\u2026"})
+            QVERIFY2(status->fontMetrics().horizontalAdvance(QString::fromUtf8(text)) <=
+                         status->contentsRect().width(),
+                     text);
+    }
+
     void noSearchThreadBeforeTheFirstCheckNeedsOne() {
         QVERIFY(!editor->liveCheck()->searchStarted());
         paint(2, {0, 1});                              // still no block
