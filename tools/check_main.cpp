@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <stop_token>
 #include <thread>
 
@@ -13,13 +15,22 @@
 
 namespace {
 
-std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// When the first Ctrl+C came, in nanoseconds of the monotonic clock; 0 before it.
+std::atomic<std::int64_t> interruptedAt{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
-// Only sets the flag: nothing else here is async-signal-safe. A second Ctrl+C, say while
-// standard input is still being read, ends the process the ordinary way.
+// Only notes the time: nothing else the checker does is async-signal-safe. Another Ctrl+C more
+// than half a second later, say while standard input is still being read, ends the process the
+// ordinary way; one that comes with the first (timeout(1) signals the command and then its whole
+// group) does not.
 extern "C" void onInterrupt(int) {
-    if (interrupted.exchange(true)) {
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t ns = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    std::int64_t first = 0;
+    if (interruptedAt.compare_exchange_strong(first, ns))
+        return;
+    if (ns - first > 500'000'000) {
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
     }
@@ -49,7 +60,7 @@ int main(int argc, char** argv) {
     std::stop_source stop;
     std::jthread watcher([&stop](std::stop_token done) {
         while (!done.stop_requested()) {
-            if (interrupted.load()) {
+            if (interruptedAt.load() != 0) {
                 stop.request_stop();
                 return;
             }
