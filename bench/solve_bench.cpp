@@ -1,6 +1,6 @@
 // Turns per second of the play rules (slide, then remove and slide again while pairs vanish)
 // and of the solver's tilt engine, side by side on the same random boards; then the searches on
-// the dense reference board (unsolvable, so the 99-move search must meet every state).
+// the dense reference board (unsolvable, so the plain 99-move search must meet every state).
 #include "engine.h"
 #include "parse.h"
 #include "remove.h"
@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,35 +67,53 @@ void BM_EngineTilt(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineTilt);
 
-Board dense1() {
-    std::ifstream in(QUORVIX_DENSE1, std::ios::binary);
+Board level(const char* path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     ParseResult parsed = parseListing(text.str());
     if (parsed.error || parsed.levels.empty())
-        throw std::runtime_error("cannot read " QUORVIX_DENSE1);
+        throw std::runtime_error(std::string("cannot read ") + path);
     return parsed.levels[0].level.board;
 }
 
-void BM_SolveDense1(benchmark::State& state) {
-    const Board board = dense1();
-    const int limit = static_cast<int>(state.range(0));
-    SolveResult result;
-    for (auto _ : state) {
-        SolveOptions options;
-        options.moveLimit = limit;
-        result = solve(board, options);
-        benchmark::DoNotOptimize(result);
-    }
+void report(benchmark::State& state, const SolveResult& result) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["states"] = static_cast<double>(result.states);
     state.counters["solved"] = result.solved();
-    state.counters["exhausted"] = result.exhausted;
+    state.counters["moves"] = static_cast<double>(result.moves.size());
+    state.counters["peak_MB"] = static_cast<double>(result.peakBytes) / (1 << 20);
+    state.counters["bytes_per_state"] =
+        static_cast<double>(result.peakBytes) / static_cast<double>(result.states);
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["states_per_s"] = benchmark::Counter(
+        static_cast<double>(result.states) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SolveDense1)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolveDense1)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Arguments: move limit, threads (0: every core), pruning of dead states (0 or 1).
+void solveBench(benchmark::State& state, const char* path) {
+    const Board board = level(path);
+    SolveOptions options;
+    options.moveLimit = static_cast<int>(state.range(0));
+    options.threads = static_cast<int>(state.range(1));
+    options.pruneDead = state.range(2) != 0;
+    SolveResult result;
+    for (auto _ : state) {
+        result = solve(board, options);
+        benchmark::DoNotOptimize(result);
+    }
+    report(state, result);
+}
+
+void BM_SolveDense1(benchmark::State& state) {
+    solveBench(state, QUORVIX_DATA "/dense1.asm");
+}
+// The plain search on one core, as a measure of the search machinery itself.
+BENCHMARK(BM_SolveDense1)->Args({10, 1, 0})->Args({20, 1, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveDense1)->Args({99, 1, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
+// Dead from its first state.
+BENCHMARK(BM_SolveDense1)->Args({99, 0, 1})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

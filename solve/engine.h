@@ -81,6 +81,7 @@ class TiltEngine {
     explicit TiltEngine(const Board& board);
 
     Position start() const { return start_; }
+    std::uint64_t walls() const { return walls_; }
 
     // 1 <= direction <= 4
     Position tilt(Position p, int direction) const {

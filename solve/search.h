@@ -3,33 +3,34 @@
 // The breadth-first search behind solve(). Included by one translation unit per instruction
 // set; everything here has internal linkage so the variants never mix.
 
+#include "dead.h"
 #include "engine.h"
+#include "memory.h"
 #include "solver.h"
+
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 #if defined(QUORVIX_PEXT)
 #include <immintrin.h>
 #endif
 
 namespace quorvix {
-struct LegacyResult {
-    bool solved = false;
-    std::vector<int> moves;
-    std::uint64_t states = 0;
-    bool exhausted = false;
-};
 namespace {
 
 inline std::uint64_t extractBits(std::uint64_t value, std::uint64_t mask) {
@@ -56,426 +57,456 @@ inline std::uint64_t depositBits(std::uint64_t value, std::uint64_t mask) {
 #endif
 }
 
+inline std::uint64_t mix(std::uint64_t h) {
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ULL;
+    return h ^ (h >> 32);
+}
+
+// A level's layout, for keys that need it.
+struct Packing {
+    Packing(std::uint64_t, const Position& start) : tiles(std::popcount(start.occ)) {}
+    int tiles = 0;
+};
+
 // A state packed without loss: the occupancy, then the kind bits of the occupied cells only,
 // with the last direction in two bits between them. Needs at most 30 loose tiles.
 struct PackedKey {
     static constexpr int kMaxTiles = 30;
     std::uint64_t occ, kinds;
-    static PackedKey of(const Position& p, int last) {
+    static PackedKey of(const Position& p, int last, const Packing&) {
         return {p.occ, extractBits(p.k0, p.occ) | (std::uint64_t(last - 1) << 30) |
                            (extractBits(p.k1, p.occ) << 32)};
     }
-    Position position() const {
+    Position position(const Packing&) const {
         return {occ, depositBits(kinds & 0x3FFFFFFF, occ), depositBits(kinds >> 32, occ)};
     }
-    int last() const { return static_cast<int>((kinds >> 30) & 3) + 1; }
-    // A stored state always has a loose block, so a zero occupancy marks a free slot.
-    bool empty() const { return occ == 0; }
+    int last(const Packing&) const { return static_cast<int>((kinds >> 30) & 3) + 1; }
     bool operator==(const PackedKey&) const = default;
     std::uint64_t hash() const {
-        std::uint64_t h =
-            occ * 0x9E3779B97F4A7C15ULL ^ (kinds + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL;
-        h ^= h >> 31;
-        h *= 0xD6E8FEB86659FD93ULL;
-        return h ^ (h >> 32);
+        return mix(occ * 0x9E3779B97F4A7C15ULL ^
+                   (kinds + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL);
     }
 };
 
-// Any number of loose tiles.
+// Any level: the bit planes as they are.
 struct FullKey {
     std::uint64_t occ, k0, k1, direction;
-    static FullKey of(const Position& p, int last) {
+    static FullKey of(const Position& p, int last, const Packing&) {
         return {p.occ, p.k0, p.k1, static_cast<std::uint64_t>(last)};
     }
-    Position position() const { return {occ, k0, k1}; }
-    int last() const { return static_cast<int>(direction); }
-    bool empty() const { return occ == 0; }
+    Position position(const Packing&) const { return {occ, k0, k1}; }
+    int last(const Packing&) const { return static_cast<int>(direction); }
     bool operator==(const FullKey&) const = default;
     std::uint64_t hash() const {
-        std::uint64_t h = (occ * 0x9E3779B97F4A7C15ULL) ^ (k0 * 0xC2B2AE3D27D4EB4FULL) ^
-                          ((k1 + direction + 0x165667B19E3779F9ULL) * 0xD6E8FEB86659FD93ULL);
-        h ^= h >> 31;
-        h *= 0x94D049BB133111EBULL;
-        return h ^ (h >> 32);
+        return mix((occ * 0x9E3779B97F4A7C15ULL) ^ (k0 * 0xC2B2AE3D27D4EB4FULL) ^
+                   ((k1 + direction + 0x165667B19E3779F9ULL) * 0x94D049BB133111EBULL));
     }
-};
-
-// Zero-filled storage for the tables. Large ones come straight from the kernel, already zero,
-// on huge pages where it grants them: the search reads the tables at random, and with small
-// pages nearly every probe would also miss the TLB. Growing keeps the contents and zero-fills
-// the new part; a mapped array grows by remapping, without copying or a second copy alive.
-template <typename T> class ZeroedArray {
-  public:
-    ZeroedArray() = default;
-    explicit ZeroedArray(std::size_t n) : bytes_(n * sizeof(T)) {
-#if defined(__linux__)
-        if (bytes_ >= kHugePage) {
-            bytes_ = roundUp(bytes_);
-            data_ = static_cast<T*>(mapAligned(bytes_));
-            mapped_ = true;
-            return;
-        }
-#endif
-        data_ = static_cast<T*>(std::calloc(n, sizeof(T)));
-        if (!data_)
-            throw std::bad_alloc();
-    }
-    ZeroedArray(ZeroedArray&& other) noexcept {
-        swap(other);
-    }
-    ZeroedArray& operator=(ZeroedArray&& other) noexcept {
-        ZeroedArray(std::move(other)).swap(*this);
-        return *this;
-    }
-    ~ZeroedArray() {
-        release();
-    }
-
-    T& operator[](std::size_t i) {
-        return data_[i];
-    }
-    const T& operator[](std::size_t i) const {
-        return data_[i];
-    }
-
-    // n is at least the present size.
-    void growTo(std::size_t n) {
-        const std::size_t bytes = n * sizeof(T);
-#if defined(__linux__)
-        if (mapped_) {
-            // The pages move over to the start of a larger, aligned mapping, so the huge pages
-            // stay whole.
-            const std::size_t rounded = roundUp(bytes);
-            void* fresh = mapAligned(rounded);
-            if (mremap(data_, bytes_, bytes_, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
-                munmap(fresh, rounded);
-                throw std::bad_alloc();
-            }
-            data_ = static_cast<T*>(fresh);
-            bytes_ = rounded;
-            return;
-        }
-        if (bytes >= kHugePage) {
-            ZeroedArray bigger(n);
-            std::memcpy(bigger.data_, data_, bytes_);
-            swap(bigger);
-            return;
-        }
-#endif
-        void* p = std::realloc(data_, bytes);
-        if (!p)
-            throw std::bad_alloc();
-        data_ = static_cast<T*>(p);
-        std::memset(reinterpret_cast<char*>(data_) + bytes_, 0, bytes - bytes_);
-        bytes_ = bytes;
-    }
-
-  private:
-#if defined(__linux__)
-    // A zero-filled mapping that starts on a huge-page boundary.
-    static void* mapAligned(std::size_t bytes) {
-        const std::size_t span = bytes + kHugePage;
-        void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-        const auto base = reinterpret_cast<std::uintptr_t>(p);
-        const std::uintptr_t start = (base + kHugePage - 1) / kHugePage * kHugePage;
-        if (start > base)
-            munmap(p, start - base);
-        if (base + span > start + bytes)
-            munmap(reinterpret_cast<void*>(start + bytes), base + span - (start + bytes));
-        madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
-        return reinterpret_cast<void*>(start);
-    }
-#endif
-    static std::size_t roundUp(std::size_t bytes) {
-        return (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    }
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    void swap(ZeroedArray& other) noexcept {
-        std::swap(data_, other.data_);
-        std::swap(bytes_, other.bytes_);
-        std::swap(mapped_, other.mapped_);
-    }
-    void release() {
-        if (!data_)
-            return;
-#if defined(__linux__)
-        if (mapped_) {
-            munmap(data_, bytes_);
-            return;
-        }
-#endif
-        std::free(data_);
-    }
-
-    T* data_ = nullptr;
-    std::size_t bytes_ = 0;
-    bool mapped_ = false;
 };
 
 // Depths fit: a move limit is a signed 16-bit number.
 using Depth = std::uint16_t;
 constexpr Depth kDead = 0xFFFF;
 
-// The states are spread over this many tables by the top bits of their hash, and each layer's
-// children are sorted into the same partitions before they are looked up, so the lookups of
-// one table run together and each doubling moves only a sixteenth of the states.
-constexpr int kPartitionBits = 4;
+// The states are spread over this many tables by the top bits of their hash. A table belongs
+// to one task at a time, so tables need no locks, and each grows on its own.
+constexpr int kPartitionBits = 6;
 constexpr std::size_t kPartitions = std::size_t{1} << kPartitionBits;
 inline std::size_t partitionOf(std::uint64_t hash) {
     return hash >> (64 - kPartitionBits);
 }
-inline std::uint64_t tableHash(std::uint64_t hash) {
-    return hash << kPartitionBits;
+// The hash a table works with: bit 0 is left free for the search's own use.
+template <typename Key> inline std::uint64_t hashOf(const Key& key) {
+    return key.hash() & ~std::uint64_t{1};
+}
+inline std::uint8_t tagOf(std::uint64_t hash) {
+    return static_cast<std::uint8_t>((hash >> 1) & 0x1F);
 }
 
-// Open addressing with linear probing; can keep each state's depth for the walk back. A key's
-// home slot comes from the top bits of the hash it is given, so the keys stand in hash order
-// and doubling the table moves them in one sequential pass.
-template <typename Key> class StateTable {
+// Each slot has a control byte: 0x80 when free; else the state's mark in bits 5 and 6 and five
+// bits of its hash below them, so that a lookup compares only the keys whose bits agree. The
+// mark tells whether the state still waits to be expanded, and for which depth (depth mod 3),
+// or is done with; so the frontier lives in the table itself and costs no memory of its own.
+constexpr std::uint8_t kFree = 0x80;
+// Tables grow by half when 14 of 16 slots are taken.
+constexpr double kGrowth = 1.5;
+constexpr int kDone = 3;
+inline int pendingMark(int depth) {
+    return depth % 3;
+}
+
+// Open addressing in groups of 16 slots, probed group after group. A key's home group is its
+// hash scaled to the number of groups, so tables can take any size and grow by a quarter at a
+// time, which keeps them between 70 % and 87.5 % full; growing keeps keys in home order, so the
+// copy writes almost in sequence.
+template <typename Key, bool kDepths> class StateTable {
   public:
-    explicit StateTable(bool recordDepth = false) : recordDepth_(recordDepth) {
-        allocate(std::size_t{1} << 6);
-    }
+    static constexpr std::size_t kGroup = 16;
+    static constexpr std::size_t kFillSixteenths = 14;
+
+    StateTable() = default;
+    StateTable(const StateTable&) = delete;
+    StateTable& operator=(const StateTable&) = delete;
 
     std::size_t size() const { return count_; }
+    std::size_t groups() const { return groups_; }
 
-    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&keys_[home(hash)]); }
+    enum class Insert { New, Known, KnownPending };
 
-    // Answers whether the key was new.
-    bool insert(const Key& key, std::uint64_t hash, Depth depth) {
-        if (count_ + 1 > limit_)
-            grow();
-        const std::size_t start = home(hash);
-        for (std::size_t i = start;; i = (i + 1) & mask_) {
-            if (keys_[i].empty()) {
-                keys_[i] = key;
-                if (recordDepth_)
-                    depth_[i] = depth;
-                ++count_;
-                maxDisplacement_ = std::max(maxDisplacement_, (i - start) & mask_);
-                return true;
+    struct Slot {
+        std::uint8_t* control;
+        Depth* depth;
+    };
+
+    void setInitialGroups(std::size_t groups) { initialGroups_ = groups; }
+
+    // A lookup touches two lines: the home group's control bytes, then the key they point
+    // at. The first is fetched well ahead, the second once the first has arrived.
+    void prefetchControl(std::uint64_t hash) const {
+        if (!groups_)
+            return;
+        const std::size_t g = home(hash);
+        __builtin_prefetch(control_.data() + g * kGroup);
+        if constexpr (kGroup <= 8)
+            for (std::size_t line = 0; line < kGroup * sizeof(Key); line += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(keys_.data() + g * kGroup) + line);
+    }
+    void prefetchKey(std::uint64_t hash) const {
+        if (kGroup <= 8 || !groups_)
+            return;
+        const std::size_t g = home(hash);
+        unsigned matches, free;
+        scan(control_.data() + g * kGroup, tagOf(hash), matches, free);
+        const Key* keys = keys_.data() + g * kGroup;
+        for (; matches; matches &= matches - 1)
+            __builtin_prefetch(keys + std::countr_zero(matches));
+        if (free)
+            __builtin_prefetch(keys + std::countr_zero(free), 1);
+    }
+
+    // Enters the key with the given mark unless it is there already. `pendingMark` is the mark
+    // that new states of this layer carry: a known state with it counts as KnownPending.
+    Insert insert(const Key& key, std::uint64_t hash, int mark, int newMark, Depth depth,
+                  Meter& meter, std::uint8_t** where = nullptr) {
+        if (count_ >= limit_)
+            grow(meter);
+        const std::uint8_t tag = tagOf(hash);
+        for (std::size_t g = home(hash);; g = g + 1 == groups_ ? 0 : g + 1) {
+            std::uint8_t* control = control_.data() + g * kGroup;
+            const Key* keys = keys_.data() + g * kGroup;
+            unsigned matches, free;
+            scan(control, tag, matches, free);
+            for (; matches; matches &= matches - 1) {
+                const int i = std::countr_zero(matches);
+                if (keys[i] == key) {
+                    if (where)
+                        *where = control + i;
+                    return ((control[i] >> 5) & 3) == newMark ? Insert::KnownPending
+                                                              : Insert::Known;
+                }
             }
-            if (keys_[i] == key)
-                return false;
+            if (free) {
+                const int i = std::countr_zero(free);
+                control[i] = static_cast<std::uint8_t>(tag | (mark << 5));
+                keys_[g * kGroup + i] = key;
+                if constexpr (kDepths)
+                    depths_[g * kGroup + i] = depth;
+                ++count_;
+                if (where)
+                    *where = control + i;
+                return Insert::New;
+            }
         }
     }
 
-    // The stored depth slot of a key, or null. Only for a table that records depths.
+    // The depth slot of a key, or null. Only for a table that keeps depths.
     Depth* find(const Key& key, std::uint64_t hash) {
-        for (std::size_t i = home(hash);; i = (i + 1) & mask_) {
-            if (keys_[i].empty())
+        if (!groups_)
+            return nullptr;
+        const std::uint8_t tag = tagOf(hash);
+        for (std::size_t g = home(hash);; g = g + 1 == groups_ ? 0 : g + 1) {
+            const std::uint8_t* control = control_.data() + g * kGroup;
+            const Key* keys = keys_.data() + g * kGroup;
+            unsigned matches, free;
+            scan(control, tag, matches, free);
+            for (; matches; matches &= matches - 1) {
+                const int i = std::countr_zero(matches);
+                if (keys[i] == key)
+                    return &depths_[g * kGroup + i];
+            }
+            if (free)
                 return nullptr;
-            if (keys_[i] == key)
-                return &depth_[i];
         }
+    }
+
+    // Calls f(key) for every state marked `mark`, marking it done first. Each key is fetched
+    // well before it is used: the scan runs this many states ahead of the calls.
+    template <typename F> void takePending(int mark, F&& f) {
+        const std::size_t slots = groups_ * kGroup;
+        const std::uint8_t want = static_cast<std::uint8_t>(mark << 5);
+        constexpr std::size_t kAhead = 32;
+        std::array<std::uint32_t, kAhead> ring;
+        std::size_t found = 0, done = 0;
+        for (std::size_t base = 0; base < slots; base += 16) {
+            std::uint8_t* control = control_.data() + base;
+            unsigned hits = 0;
+#if defined(__SSE2__)
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(control));
+            const __m128i m = _mm_and_si128(c, _mm_set1_epi8(static_cast<char>(0xE0)));
+            hits = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_set1_epi8(static_cast<char>(want)))));
+#else
+            for (std::size_t i = 0; i < 16; ++i)
+                if ((control[i] & 0xE0) == want)
+                    hits |= 1u << i;
+#endif
+            for (; hits; hits &= hits - 1) {
+                const int i = std::countr_zero(hits);
+                control[i] = static_cast<std::uint8_t>((control[i] & 0x1F) | (kDone << 5));
+                if (found - done == kAhead)
+                    f(keys_[ring[done++ % kAhead]]);
+                ring[found++ % kAhead] = static_cast<std::uint32_t>(base + i);
+                __builtin_prefetch(keys_.data() + base + i);
+            }
+        }
+        while (done < found)
+            f(keys_[ring[done++ % kAhead]]);
+    }
+
+    void release() {
+        control_.release();
+        keys_.release();
+        depths_.release();
+        groups_ = limit_ = count_ = 0;
     }
 
   private:
-    std::size_t home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+    static std::size_t padded(std::size_t slots) {
+        return (slots + 15) / 16 * 16;
+    }
 
-    void allocate(std::size_t capacity) {
-        keys_ = ZeroedArray<Key>(capacity);
-        if (recordDepth_)
-            depth_ = ZeroedArray<Depth>(capacity);
-        setCapacity(capacity);
+    std::size_t home(std::uint64_t hash) const {
+        // The top bits chose the table; the next ones place the key in it.
+        return static_cast<std::size_t>(
+            (static_cast<unsigned __int128>(hash << kPartitionBits) * groups_) >> 64);
+    }
+
+    static void scan(const std::uint8_t* control, std::uint8_t tag, unsigned& matches,
+                     unsigned& free) {
+#if defined(__SSE2__)
+        __m128i c;
+        if constexpr (kGroup == 16) {
+            c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(control));
+        } else if constexpr (kGroup == 8) {
+            c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(control));
+        } else {
+            std::int32_t word;
+            std::memcpy(&word, control, 4);
+            c = _mm_cvtsi32_si128(word);
+        }
+        constexpr unsigned all = kGroup == 16 ? 0xFFFF : (1u << kGroup) - 1;
+        const __m128i m = _mm_and_si128(c, _mm_set1_epi8(static_cast<char>(0x9F)));
+        matches = all & static_cast<unsigned>(_mm_movemask_epi8(
+                            _mm_cmpeq_epi8(m, _mm_set1_epi8(static_cast<char>(tag)))));
+        free = all & static_cast<unsigned>(_mm_movemask_epi8(c));
+#else
+        matches = free = 0;
+        for (std::size_t i = 0; i < kGroup; ++i) {
+            if (control[i] == kFree)
+                free |= 1u << i;
+            else if ((control[i] & 0x1F) == tag)
+                matches |= 1u << i;
+        }
+#endif
+    }
+
+    void allocate(std::size_t groups, Meter& meter) {
+        const std::size_t slots = groups * kGroup;
+        // Control bytes come in whole 16s, the last padded with free marks, for the scans.
+        control_.allocate(padded(slots), meter);
+        std::memset(control_.data(), kFree, padded(slots));
+        keys_.allocate(slots, meter);
+        if constexpr (kDepths)
+            depths_.allocate(slots, meter);
+        groups_ = groups;
+        limit_ = slots / 16 * kFillSixteenths;
         count_ = 0;
     }
-    void setCapacity(std::size_t capacity) {
-        shift_ = 64 - std::countr_zero(capacity);
-        mask_ = capacity - 1;
-        limit_ = capacity / 4 * 3;
+
+    struct Entry {
+        Key key;
+        Depth depth;
+        std::uint8_t control;
+    };
+
+    // Grows by a quarter in place. Homes scale with the number of groups, so walking the old
+    // groups from the last down, each key's new home lies at or above its old group, among
+    // groups already walked; a key for which that fails (near the start, or one that would
+    // wrap round the end) waits in a side list and is placed once the walk is done.
+    [[gnu::noinline]] void grow(Meter& meter) {
+        if (!groups_) {
+            allocate(initialGroups_, meter);
+            return;
+        }
+        const std::size_t oldGroups = groups_;
+        const std::size_t newGroups = oldGroups + std::max<std::size_t>(1, oldGroups / 2);
+        control_.grow(padded(newGroups * kGroup), meter);
+        std::memset(control_.data() + oldGroups * kGroup, kFree,
+                    padded(newGroups * kGroup) - oldGroups * kGroup);
+        keys_.grow(newGroups * kGroup, meter);
+        if constexpr (kDepths)
+            depths_.grow(newGroups * kGroup, meter);
+        groups_ = newGroups;
+        limit_ = groups_ * kGroup / 16 * kFillSixteenths;
+        std::vector<Entry, MeteredAllocator<Entry>> later{MeteredAllocator<Entry>(&meter)};
+        std::array<Entry, kGroup> taken;
+        for (std::size_t g = oldGroups; g-- > 0;) {
+            std::size_t n = 0;
+            std::uint8_t* control = control_.data() + g * kGroup;
+            for (std::size_t i = 0; i < kGroup; ++i) {
+                if (control[i] == kFree)
+                    continue;
+                taken[n++] = {keys_[g * kGroup + i], kDepths ? depths_[g * kGroup + i] : Depth{0},
+                              control[i]};
+                control[i] = kFree;
+            }
+            for (std::size_t j = 0; j < n; ++j)
+                if (!place(taken[j], g))
+                    later.push_back(taken[j]);
+        }
+        for (const Entry& e : later)
+            place(e, 0, true);
     }
 
-    // Doubles the table in place. With homes taken from the top bits, a key at home h moves
-    // to home 2h or 2h + 1. Walking the old slots from the top down, each key's new home lies
-    // at or above its old slot, so it lands among slots already walked, except near the start:
-    // keys displaced by more than their home, and keys wrapped round from the end. Those are
-    // taken out first and put back last.
-    void grow() {
-        const std::size_t oldCapacity = mask_ + 1;
-        keys_.growTo(oldCapacity * 2);
-        if (recordDepth_)
-            depth_.growTo(oldCapacity * 2);
-        setCapacity(oldCapacity * 2);
-        const std::size_t low = std::min(oldCapacity, 2 * maxDisplacement_ + 1);
-        maxDisplacement_ = 0;
-        std::vector<std::pair<Key, Depth>> early;
-        for (std::size_t i = 0; i < low; ++i)
-            if (!keys_[i].empty())
-                early.emplace_back(take(i));
-        for (std::size_t i = oldCapacity; i-- > low;)
-            if (!keys_[i].empty())
-                place(take(i));
-        for (const auto& entry : early)
-            place(entry);
-    }
-    std::pair<Key, Depth> take(std::size_t i) {
-        std::pair<Key, Depth> entry{keys_[i], recordDepth_ ? depth_[i] : Depth{0}};
-        keys_[i] = Key{};
-        return entry;
-    }
-    void place(const std::pair<Key, Depth>& entry) {
-        const std::size_t start = home(tableHash(entry.first.hash()));
-        std::size_t i = start;
-        while (!keys_[i].empty())
-            i = (i + 1) & mask_;
-        keys_[i] = entry.first;
-        if (recordDepth_)
-            depth_[i] = entry.second;
-        maxDisplacement_ = std::max(maxDisplacement_, (i - start) & mask_);
+    // Puts the entry in the first free slot from its home on, unless its home lies below
+    // group `lowest` or the probe would wrap round; answers whether it did.
+    bool place(const Entry& e, std::size_t lowest, bool wrap = false) {
+        std::size_t g = home(hashOf(e.key));
+        if (g < lowest)
+            return false;
+        for (;;) {
+            std::uint8_t* c = control_.data() + g * kGroup;
+            unsigned matches, free;
+            scan(c, 0, matches, free);
+            if (free) {
+                const int i = std::countr_zero(free);
+                c[i] = e.control;
+                keys_[g * kGroup + i] = e.key;
+                if constexpr (kDepths)
+                    depths_[g * kGroup + i] = e.depth;
+                return true;
+            }
+            if (++g == groups_) {
+                if (!wrap)
+                    return false;
+                g = 0;
+            }
+        }
     }
 
-    bool recordDepth_;
-    ZeroedArray<Key> keys_;
-    ZeroedArray<Depth> depth_;
-    std::size_t mask_ = 0, limit_ = 0, count_ = 0;
-    std::size_t maxDisplacement_ = 0; // the farthest any key sits from its home
-    int shift_ = 64;
+    MeteredArray<std::uint8_t> control_;
+    MeteredArray<Key> keys_;
+    MeteredArray<Depth> depths_;
+    std::size_t groups_ = 0, limit_ = 0, count_ = 0;
+    std::size_t initialGroups_ = 16;
 };
 
-template <typename Key> class Search {
+struct Stopped {};
+
+// How far a search has got, kept up to date while it runs, so that a search that gives up
+// still says what it proved.
+struct Reached {
+    int proven = 0;           // no cleared state within this many moves
+    std::uint64_t states = 1; // the start and every state stored
+};
+
+// The result of one breadth-first pass.
+struct PassResult {
+    int goal = -1;            // the depth of the first cleared state met, if any
+    bool exhausted = false;   // no state left to expand before the limit
+    std::uint64_t states = 1; // the start and every state stored
+};
+
+template <typename Key, bool kDepths> class Search {
   public:
-    // Only a search that records depths can give back its solution's moves.
-    Search(const Board& board, int limit, bool recordDepth) : engine_(board), limit_(limit) {
-        tables_.reserve(kPartitions);
-        for (std::size_t i = 0; i < kPartitions; ++i)
-            tables_.emplace_back(recordDepth);
-        recordDepth_ = recordDepth;
+    using Table = StateTable<Key, kDepths>;
+
+    Search(const TiltEngine& engine, const LoneBlockTest* dead, const SolveOptions& options,
+           Meter& meter, int depthLimit, Reached& reached)
+        : engine_(engine), packing_(engine.walls(), engine.start()), dead_(dead), options_(options),
+          meter_(meter), limit_(depthLimit), reached_(reached), tables_(kPartitions),
+          pending_(kPartitions), nextPending_(kPartitions) {
+        // Tables start at different sizes, so that they do not all grow at the same moment:
+        // the tables' fill spreads out instead of sawing up and down together.
+        for (std::size_t p = 0; p < kPartitions; ++p)
+            tables_[p].setInitialGroups(static_cast<std::size_t>(
+                256.0 / Table::kGroup * std::pow(kGrowth, static_cast<double>(p) / kPartitions) +
+                0.5));
     }
 
-    LegacyResult run() {
-        LegacyResult result;
-        result.states = 1;
-        const Position start = engine_.start();
-        if (TiltEngine::cleared(start)) {
-            result.solved = true;
+    // Breadth first from `start` (reached by `last`, 0 for none) through depth `limit_`.
+    // With kDepths, stores the depth of every state and stops once every state of depth up
+    // to the limit is stored.
+    PassResult run(const Position& start, int last) {
+        PassResult result;
+        lastProgress_ = std::chrono::steady_clock::now();
+        if (limit_ <= 0)
             return result;
-        }
-        int goalDepth = -1;
-        for (int depth = 0; depth < limit_; ++depth) {
-            for (auto& part : next_)
-                part.clear();
-            for (auto& part : quiet_)
-                part.clear();
-            if (depth == 0 ? expandStart(start) : expand()) {
-                goalDepth = depth + 1;
+        // The start: its board need not be settled, so a child that equals it is still
+        // expanded.
+        const Position startBoard = start;
+        Buffers& own = buffers_.local();
+        for (int d = 1; d <= 4; ++d) {
+            if (d == last)
+                continue;
+            const Position child = engine_.tilt(startBoard, d);
+            if (TiltEngine::cleared(child)) {
+                result.goal = 1;
                 break;
             }
-            keepNew(depth + 1);
-            if (empty(next_)) {
+            if (dead_ && dead_->dead(child))
+                continue;
+            push(own, Key::of(child, d, packing_), false);
+        }
+        if (result.goal > 0)
+            return result;
+        reached_.proven = 1;
+        insertAll(1);
+        std::uint64_t stored = totalStates();
+        progress(1, stored, true);
+        for (int depth = 1; depth < limit_; ++depth) {
+            std::uint64_t frontier = 0;
+            for (std::size_t p = 0; p < kPartitions; ++p) {
+                pending_[p] = nextPending_[p];
+                nextPending_[p] = 0;
+                frontier += pending_[p];
+            }
+            if (frontier == 0) {
                 result.exhausted = true;
                 break;
             }
-            current_.swap(next_);
+            const std::uint64_t before = totalStates();
+            if (expandLayer(depth)) {
+                result.goal = depth + 1;
+                result.states = 1 + before;
+                return result;
+            }
+            reached_.proven = depth + 1;
+            progress(depth + 1, totalStates(), true);
         }
-        for (const auto& t : tables_)
-            result.states += t.size();
-        if (goalDepth < 0)
-            return result;
-        result.solved = true;
-        goal_ = goalDepth;
-        if (recordDepth_)
-            walk(start, 0, 0, result.moves);
+        result.states = 1 + totalStates();
+        reached_.proven = limit_;
         return result;
-    }
-
-  private:
-    // One layer of the search: its states by partition, packed.
-    using Layer = std::vector<std::vector<Key>>;
-
-    static bool empty(const Layer& layer) {
-        for (const auto& part : layer)
-            if (!part.empty())
-                return false;
-        return true;
-    }
-
-    static Depth layer(int depth) { return static_cast<Depth>(depth); }
-
-    Position tilt(const Position& p, int direction) const { return engine_.tilt(p, direction); }
-
-    // Sorts one child into its partition; answers true when it is cleared. A child whose board
-    // is its parent's (the tilt moved nothing) is still a state of its own, but it is never
-    // expanded: its board is settled in its parent's direction too, so each of its children is
-    // the parent or one of its own siblings, all met one layer earlier.
-    bool add(const Position& parent, const Position& child, int d) {
-        if (TiltEngine::cleared(child))
-            return true;
-        const Key key = Key::of(child, d);
-        Layer& into = child == parent ? quiet_ : next_;
-        into[partitionOf(key.hash())].push_back(key);
-        return false;
-    }
-
-    // Sorts the children of every state of the current layer into the next one by partition;
-    // answers true as soon as a child is cleared.
-    bool expand() {
-        for (const auto& part : current_) {
-            for (const Key& parent : part) {
-                const Position p = parent.position();
-                const int last = parent.last();
-                for (int d = 1; d <= 4; ++d)
-                    if (d != last && add(p, tilt(p, d), d))
-                        return true;
-            }
-        }
-        return false;
-    }
-
-    bool expandStart(const Position& start) {
-        for (int d = 1; d <= 4; ++d)
-            if (add(start, tilt(start, d), d))
-                return true;
-        return false;
-    }
-
-    // Keeps, of the children sorted into the next layer, those each partition's table has not
-    // met, and enters them there.
-    void keepNew(int childDepth) {
-        const Depth childLayer = layer(childDepth);
-        // Each key's slot is prefetched this many keys before it is looked up.
-        constexpr std::size_t kAhead = 16;
-        std::array<std::uint64_t, kAhead> hashes;
-        for (std::size_t p = 0; p < kPartitions; ++p) {
-            StateTable<Key>& table = tables_[p];
-            for (const bool expandable : {true, false}) {
-                std::vector<Key>& part = (expandable ? next_ : quiet_)[p];
-                const std::size_t n = part.size();
-                auto ahead = [&](std::size_t j) {
-                    hashes[j % kAhead] = tableHash(part[j].hash());
-                    table.prefetch(hashes[j % kAhead]);
-                };
-                for (std::size_t j = 0; j < std::min(kAhead, n); ++j)
-                    ahead(j);
-                std::size_t kept = 0;
-                for (std::size_t i = 0; i < n; ++i) {
-                    const std::uint64_t hash = hashes[i % kAhead];
-                    if (i + kAhead < n)
-                        ahead(i + kAhead);
-                    if (table.insert(part[i], hash, childLayer))
-                        part[kept++] = part[i];
-                }
-                part.resize(expandable ? kept : 0);
-            }
-        }
-    }
-
-    Depth* depthOf(const Position& p, int last) {
-        const Key key = Key::of(p, last);
-        const std::uint64_t hash = key.hash();
-        return tables_[partitionOf(hash)].find(key, tableHash(hash));
     }
 
     // Depth-first along the breadth-first layers to the goal depth, in move order; marks
     // states it has exhausted so that each is walked once.
-    bool walk(const Position& p, int last, int depth, std::vector<int>& moves) {
+    bool walk(const Position& p, int last, int depth, int goal, std::vector<int>& moves) {
         for (int d = 1; d <= 4; ++d) {
             if (d == last)
                 continue;
-            const Position child = tilt(p, d);
-            if (depth + 1 == goal_) {
+            const Position child = engine_.tilt(p, d);
+            if (depth + 1 == goal) {
                 if (TiltEngine::cleared(child)) {
                     moves.push_back(d);
                     return true;
@@ -484,11 +515,13 @@ template <typename Key> class Search {
             }
             if (TiltEngine::cleared(child))
                 continue;
-            Depth* mark = depthOf(child, d);
-            if (!mark || *mark != layer(depth + 1))
+            const Key key = Key::of(child, d, packing_);
+            const std::uint64_t hash = hashOf(key);
+            Depth* mark = tables_[partitionOf(hash)].find(key, hash);
+            if (!mark || *mark != static_cast<Depth>(depth + 1))
                 continue;
             moves.push_back(d);
-            if (walk(child, d, depth + 1, moves))
+            if (walk(child, d, depth + 1, goal, moves))
                 return true;
             moves.pop_back();
             *mark = kDead;
@@ -496,31 +529,264 @@ template <typename Key> class Search {
         return false;
     }
 
-    TiltEngine engine_;
+  private:
+    // A child and its table hash, bit 0 set when it is not to be expanded.
+    struct Child {
+        Key key;
+        std::uint64_t hashQuiet;
+    };
+    // One thread's children of the chunk being expanded, by the table they go to.
+    struct Buffers {
+        std::vector<std::vector<Child, MeteredAllocator<Child>>> parts;
+    };
+
+    std::uint64_t totalStates() const {
+        std::uint64_t n = 0;
+        for (const auto& t : tables_)
+            n += t.size();
+        return n;
+    }
+
+    void push(Buffers& b, const Key& key, bool quiet) {
+        if (b.parts.empty()) {
+            b.parts.reserve(kPartitions);
+            for (std::size_t p = 0; p < kPartitions; ++p)
+                b.parts.emplace_back(MeteredAllocator<Child>(&meter_));
+        }
+        const std::uint64_t hash = hashOf(key);
+        b.parts[partitionOf(hash)].push_back({key, hash | (quiet ? 1 : 0)});
+    }
+
+    void checkStop() const {
+        if (options_.stop.stop_requested())
+            throw Stopped{};
+    }
+
+    void progress(int depth, std::uint64_t states, bool force) {
+        if (!options_.progress)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!force && now - lastProgress_ < std::chrono::milliseconds(100))
+            return;
+        lastProgress_ = now;
+        options_.progress(SolveProgress{depth, 1 + states, meter_.used()});
+    }
+
+    // Expands every state waiting at `depth`, chunk by chunk: a chunk's tables are scanned
+    // in parallel and their children sorted by table into per-thread buffers, then every
+    // table takes its children in parallel. Answers true when a child is cleared.
+    bool expandLayer(int depth) {
+        const int mark = pendingMark(depth);
+        const std::size_t budgetBytes = std::clamp<std::size_t>(
+            meter_.used() / 32, std::size_t{1} << 20, std::size_t{64} << 20);
+        const std::uint64_t chunkStates =
+            std::max<std::uint64_t>(4096, budgetBytes / (3 * sizeof(Child)));
+        std::size_t first = 0;
+        while (first < kPartitions) {
+            std::size_t last = first;
+            std::uint64_t n = 0;
+            while (last < kPartitions && (n == 0 || n + pending_[last] <= chunkStates))
+                n += pending_[last++];
+            std::atomic<bool> cleared{false};
+            tbb::parallel_for(tbb::blocked_range<std::size_t>(first, last, 1),
+                              [&](const tbb::blocked_range<std::size_t>& range) {
+                                  Buffers& own = buffers_.local();
+                                  for (std::size_t p = range.begin(); p != range.end(); ++p) {
+                                      if (!pending_[p] || cleared)
+                                          continue;
+                                      if (expandTable(p, mark, own)) {
+                                          cleared = true;
+                                          return;
+                                      }
+                                  }
+                              });
+            if (cleared)
+                return true;
+            checkStop();
+            insertAll(depth + 1);
+            progress(reached_.proven, totalStates(), false);
+            first = last;
+        }
+        return false;
+    }
+
+    bool expandTable(std::size_t p, int mark, Buffers& own) {
+        bool cleared = false;
+        std::uint32_t sinceCheck = 0;
+        tables_[p].takePending(mark, [&](const Key& parent) {
+            if (cleared)
+                return;
+            if (++sinceCheck == 512) {
+                sinceCheck = 0;
+                checkStop();
+            }
+            const Position pos = parent.position(packing_);
+            const int last = parent.last(packing_);
+            for (int d = 1; d <= 4; ++d) {
+                if (d == last)
+                    continue;
+                const Position child = engine_.tilt(pos, d);
+                if (TiltEngine::cleared(child)) {
+                    cleared = true;
+                    return;
+                }
+                if (dead_ && dead_->dead(child))
+                    continue;
+                // A tilt that moved nothing is a state of its own, but it is never expanded:
+                // its board is settled in the parent's direction too, so each of its children
+                // is the parent or one of the parent's other children, all met already.
+                push(own, Key::of(child, d, packing_), child == pos);
+            }
+        });
+        return cleared;
+    }
+
+    // Every table takes the children sorted to it; new ones wait for `childDepth`.
+    void insertAll(int childDepth) {
+        const int mark = pendingMark(childDepth);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kPartitions, 1),
+                          [&](const tbb::blocked_range<std::size_t>& range) {
+                              for (std::size_t p = range.begin(); p != range.end(); ++p)
+                                  insertInto(p, mark, childDepth);
+                          });
+        if (!kDepths)
+            reached_.states = 1 + totalStates();
+        for (auto& b : buffers_)
+            for (auto& part : b.parts)
+                part.clear();
+    }
+
+    void insertInto(std::size_t p, int mark, int childDepth) {
+        Table& table = tables_[p];
+        std::uint64_t added = 0;
+        // Control bytes are fetched this many children ahead, keys half as many.
+        constexpr std::size_t kAhead = 48, kKeyAhead = 24;
+        std::uint32_t sinceCheck = 0;
+        for (auto& b : buffers_) {
+            if (b.parts.empty())
+                continue;
+            auto& part = b.parts[p];
+            const std::size_t n = part.size();
+            const Child* children = part.data();
+            for (std::size_t j = 0; j < std::min(kAhead, n); ++j)
+                table.prefetchControl(children[j].hashQuiet);
+            for (std::size_t j = 0; j < std::min(kKeyAhead, n); ++j)
+                table.prefetchKey(children[j].hashQuiet & ~std::uint64_t{1});
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i + kAhead < n)
+                    table.prefetchControl(children[i + kAhead].hashQuiet);
+                if (i + kKeyAhead < n)
+                    table.prefetchKey(children[i + kKeyAhead].hashQuiet & ~std::uint64_t{1});
+                if (++sinceCheck == 4096) {
+                    sinceCheck = 0;
+                    checkStop();
+                }
+                const Child& c = children[i];
+                const bool quiet = c.hashQuiet & 1;
+                std::uint8_t* where = nullptr;
+                const auto r =
+                    table.insert(c.key, c.hashQuiet & ~std::uint64_t{1}, quiet ? kDone : mark, mark,
+                                 static_cast<Depth>(childDepth), meter_, &where);
+                if (r == Table::Insert::New) {
+                    if (!quiet)
+                        ++added;
+                } else if (r == Table::Insert::KnownPending && quiet) {
+                    // Met quietly as well: it need not be expanded after all.
+                    *where = static_cast<std::uint8_t>((*where & 0x1F) | (kDone << 5));
+                    --added;
+                }
+            }
+        }
+        nextPending_[p] += added;
+    }
+
+    const TiltEngine& engine_;
+    const Packing packing_;
+    const LoneBlockTest* dead_;
+    const SolveOptions& options_;
+    Meter& meter_;
     int limit_;
-    int goal_ = 0;
-    std::vector<StateTable<Key>> tables_;
-    Layer current_ = Layer(kPartitions), next_ = Layer(kPartitions), quiet_ = Layer(kPartitions);
-    bool recordDepth_ = false;
+    Reached& reached_;
+    std::vector<Table> tables_;
+    std::vector<std::uint64_t> pending_, nextPending_;
+    tbb::enumerable_thread_specific<Buffers> buffers_;
+    std::chrono::steady_clock::time_point lastProgress_;
 };
 
-// A first search without depths answers whether and how soon the board clears, which for an
-// unsolvable level is the whole work. A solved one is searched again to its goal depth, this
-// time keeping depths, and the moves are walked back from that.
-template <typename Key> LegacyResult solveKeyed(const Board& board, int moveLimit) {
-    LegacyResult first = Search<Key>(board, moveLimit, false).run();
-    if (!first.solved || TiltEngine::cleared(TiltEngine(board).start()))
-        return first;
-    const std::uint64_t states = first.states;
-    LegacyResult second = Search<Key>(board, moveLimit, true).run();
-    second.states = states;
-    return second;
+// A first pass without depths answers whether and how soon the board clears, which for an
+// unsolvable level is the whole work. A solved one is searched again to one short of its goal
+// depth, this time keeping depths, and the moves are walked back from that.
+template <typename Key>
+SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
+                       const SolveOptions& options, Meter& meter, Reached& reached) {
+    SolveResult result;
+    const int limit = options.moveLimit;
+    PassResult first;
+    {
+        Search<Key, false> search(engine, dead, options, meter, limit, reached);
+        first = search.run(engine.start(), options.lastDirection);
+    }
+    result.states = first.states;
+    if (first.goal < 0) {
+        result.status = SolveStatus::Unsolvable;
+        result.exhausted = first.exhausted;
+        result.provenDepth = std::max(0, limit);
+        return result;
+    }
+    result.provenDepth = reached.proven = first.goal - 1;
+    reached.states = first.states;
+    Reached again;
+    Search<Key, true> search(engine, dead, options, meter, first.goal - 1, again);
+    search.run(engine.start(), options.lastDirection);
+    search.walk(engine.start(), options.lastDirection, 0, first.goal, result.moves);
+    result.status = SolveStatus::Solved;
+    return result;
 }
 
-inline LegacyResult solveWith(const Board& board, int moveLimit) {
-    if (TiltEngine::tiles(TiltEngine(board).start()) <= PackedKey::kMaxTiles)
-        return solveKeyed<PackedKey>(board, moveLimit);
-    return solveKeyed<FullKey>(board, moveLimit);
+inline SolveResult solveWith(const Board& board, const SolveOptions& options) {
+    SolveResult result;
+    Meter meter(options.memoryBudget);
+    const TiltEngine engine(board);
+    const Position start = engine.start();
+    if (TiltEngine::cleared(start)) {
+        result.status = SolveStatus::Solved;
+        result.states = 1;
+        return result;
+    }
+    const LoneBlockTest dead(engine.walls(), start);
+    if (options.pruneDead && dead.deadAtStart()) {
+        result.status = SolveStatus::Unsolvable;
+        result.exhausted = true;
+        result.states = 1;
+        result.provenDepth = std::max(0, options.moveLimit);
+        return result;
+    }
+    const LoneBlockTest* test = options.pruneDead ? &dead : nullptr;
+    const int threads = options.threads > 0 ? options.threads : availableCores();
+    Reached reached;
+    try {
+        tbb::task_arena arena(threads);
+        arena.execute([&] {
+            if (TiltEngine::tiles(start) <= PackedKey::kMaxTiles)
+                result = solveKeyed<PackedKey>(engine, test, options, meter, reached);
+            else
+                result = solveKeyed<FullKey>(engine, test, options, meter, reached);
+        });
+    } catch (const Stopped&) {
+        result = SolveResult{};
+        result.status = SolveStatus::GaveUp;
+        result.reason = GiveUpReason::Stopped;
+        result.provenDepth = reached.proven;
+        result.states = reached.states;
+    } catch (const std::bad_alloc&) {
+        result = SolveResult{};
+        result.status = SolveStatus::GaveUp;
+        result.reason = GiveUpReason::MemoryBudget;
+        result.provenDepth = reached.proven;
+        result.states = reached.states;
+    }
+    result.peakBytes = meter.peak();
+    return result;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "search.h"
 
 namespace quorvix {
-LegacyResult solveBmi2(const Board& board, int moveLimit) {
-    return solveWith(board, moveLimit);
+SolveResult searchBmi2(const Board& board, const SolveOptions& options) {
+    return solveWith(board, options);
 }
 } // namespace quorvix

@@ -1,7 +1,7 @@
 #include "search.h"
 
 namespace quorvix {
-LegacyResult solveGeneric(const Board& board, int moveLimit) {
-    return solveWith(board, moveLimit);
+SolveResult searchGeneric(const Board& board, const SolveOptions& options) {
+    return solveWith(board, options);
 }
 } // namespace quorvix

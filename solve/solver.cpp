@@ -1,15 +1,19 @@
 #include "solver.h"
 
-#include "search.h"
+#include "dead.h"
+#include "engine.h"
+
+#include <algorithm>
+#include <exception>
 
 #include <sched.h>
 #include <thread>
 
 namespace quorvix {
 
-LegacyResult solveGeneric(const Board& board, int moveLimit);
+SolveResult searchGeneric(const Board& board, const SolveOptions& options);
 #if defined(QUORVIX_HAVE_BMI2_VARIANT)
-LegacyResult solveBmi2(const Board& board, int moveLimit);
+SolveResult searchBmi2(const Board& board, const SolveOptions& options);
 #endif
 
 namespace {
@@ -24,25 +28,25 @@ bool haveBmi2() {
 } // namespace
 
 SolveResult solve(const Board& board, const SolveOptions& options) {
-    LegacyResult legacy;
+    try {
 #if defined(QUORVIX_HAVE_BMI2_VARIANT)
-    if (haveBmi2() && !options.portable)
-        legacy = solveBmi2(board, options.moveLimit);
-    else
+        if (haveBmi2() && !options.portable)
+            return searchBmi2(board, options);
 #endif
-        legacy = solveGeneric(board, options.moveLimit);
-    SolveResult result;
-    result.status = legacy.solved ? SolveStatus::Solved : SolveStatus::Unsolvable;
-    result.moves = legacy.moves;
-    result.states = legacy.states;
-    result.exhausted = legacy.exhausted;
-    result.provenDepth =
-        legacy.solved ? static_cast<int>(legacy.moves.size()) - 1 : std::max(0, options.moveLimit);
-    return result;
+        return searchGeneric(board, options);
+    } catch (const std::exception&) {
+        // Whatever else fails on the way (a thread that cannot be started, say) is a want of
+        // resources too.
+        SolveResult result;
+        result.status = SolveStatus::GaveUp;
+        result.reason = GiveUpReason::MemoryBudget;
+        return result;
+    }
 }
 
-bool hasLoneBlock(const Board&) {
-    return false;
+bool hasLoneBlock(const Board& board) {
+    const TiltEngine engine(board);
+    return LoneBlockTest(engine.walls(), engine.start()).deadAtStart();
 }
 
 int availableCores() {

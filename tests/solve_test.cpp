@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "parse.h"
 #include "random_board.h"
 #include "remove.h"
 #include "slide.h"
@@ -6,10 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
+#include <stop_token>
+#include <thread>
 
 namespace quorvix {
 namespace {
@@ -168,14 +177,79 @@ INSTANTIATE_TEST_SUITE_P(Table, KnownLevels,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Solve, ProvesALoneBlockUnsolvableByExhaustingItsStates) {
-    const SolveResult r =
-        solveUpTo(Board::fromPicture(std::string(27, '.') + "C" + std::string(36, '.')), 1000);
-    EXPECT_FALSE(r.solved());
+    const Board lone = Board::fromPicture(std::string(27, '.') + "C" + std::string(36, '.'));
+    SolveOptions plain;
+    plain.moveLimit = 1000;
+    plain.pruneDead = false;
+    const SolveResult r = solve(lone, plain);
+    EXPECT_EQ(r.status, SolveStatus::Unsolvable);
     EXPECT_TRUE(r.exhausted);
     // The start, the four edge middles (one way into each) and the four corners (two ways
     // into each).
     EXPECT_EQ(r.states, 13u);
+
+    // Pruned, the answer comes from the first state alone.
+    const SolveResult pruned = solveUpTo(lone, 1000);
+    EXPECT_EQ(pruned.status, SolveStatus::Unsolvable);
+    EXPECT_TRUE(pruned.exhausted);
+    EXPECT_EQ(pruned.states, 1u);
+    EXPECT_EQ(pruned.provenDepth, 1000);
+    EXPECT_EQ(pruned.peakBytes, 0u);
 }
+
+struct LoneCase {
+    const char* name;
+    std::string board;
+    bool dead;
+};
+
+class LoneBlocks : public ::testing::TestWithParam<LoneCase> {};
+
+TEST_P(LoneBlocks, RegionsBoundedByWalls) {
+    EXPECT_EQ(hasLoneBlock(Board::fromPicture(GetParam().board)), GetParam().dead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoneBlocks,
+    ::testing::Values(LoneCase{"PairInOneRegion", "A......A" + std::string(56, '.'), false},
+                      // A wall column splits the board: each A is alone in its half.
+                      LoneCase{"PairSplitByAWall",
+                               "A..#...A"
+                               "...#...."
+                               "...#...."
+                               "...#...."
+                               "...#...."
+                               "...#...."
+                               "...#...."
+                               "...#....",
+                               true},
+                      // The same column with a gap: one region again.
+                      LoneCase{"GapJoinsTheHalves",
+                               "A..#...A"
+                               "...#...."
+                               "...#...."
+                               "........"
+                               "...#...."
+                               "...#...."
+                               "...#...."
+                               "...#....",
+                               false},
+                      // Diagonal cells are not neighbours.
+                      LoneCase{"CornerCellClosedDiagonally",
+                               "A#....A."
+                               "#......."
+                               "........"
+                               "........"
+                               "........"
+                               "........"
+                               "........"
+                               "........",
+                               true},
+                      // Stones never vanish and do not count.
+                      LoneCase{"StonesOnly", "s......s" + std::string(56, '.'), false},
+                      LoneCase{"OddCountsAreFine", "AAA.BBB." + std::string(56, '.'), false},
+                      LoneCase{"OneOfThreeKinds", "AA.BB.C." + std::string(56, '.'), true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The reference: breadth first on Boards with the play rules, a set of (board, last).
 struct Reference {
@@ -272,6 +346,196 @@ TEST(Solve, LevelsWithMoreTilesThanAPackedKeyHolds) {
     }
     EXPECT_EQ(plainSearch(b, 6).solved, r.solved());
 }
+
+Board levelFile(const std::string& name) {
+    std::ifstream in(std::string(QUORVIX_DATA) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const ParseResult parsed = parseListing(text.str());
+    if (parsed.error || parsed.levels.empty())
+        ADD_FAILURE() << "cannot read " << name;
+    return parsed.levels.empty() ? Board() : parsed.levels[0].level.board;
+}
+
+// Levels of every kind: open and walled, sparse and crowded, with and without lone blocks.
+std::vector<Board> mixedLevels(int count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> density(10, 200), walls(4, 24), cell(0, 63);
+    std::vector<Board> levels;
+    for (int n = 0; n < count; ++n) {
+        Board b = randomBoard(rng, density(rng));
+        if (n % 2) // walled: many walls around few blocks
+            for (int i = walls(rng); i > 0; --i)
+                b.set(cell(rng), Wall);
+        levels.push_back(b);
+    }
+    return levels;
+}
+
+TEST(Solve, PruningKeepsTheAnswerAndTheFirstShortestSolution) {
+    int solved = 0, dead = 0, unsolved = 0;
+    std::uint64_t plainStates = 0, prunedStates = 0;
+    for (const Board& b : mixedLevels(600, 11)) {
+        SolveOptions options;
+        options.moveLimit = 10;
+        options.threads = 2;
+        const SolveResult pruned = solve(b, options);
+        options.pruneDead = false;
+        const SolveResult plain = solve(b, options);
+        ASSERT_EQ(pruned.status, plain.status) << b.picture();
+        ASSERT_EQ(pruned.moves, plain.moves) << b.picture();
+        ASSERT_EQ(pruned.provenDepth, plain.provenDepth) << b.picture();
+        ASSERT_LE(pruned.states, plain.states) << b.picture();
+        plainStates += plain.states;
+        prunedStates += pruned.states;
+        if (pruned.solved())
+            ++solved;
+        else if (hasLoneBlock(b))
+            ++dead;
+        else
+            ++unsolved;
+    }
+    // The sample holds every kind of answer, and the pruning did remove work.
+    EXPECT_GT(solved, 50);
+    EXPECT_GT(dead, 50);
+    EXPECT_GT(unsolved, 20);
+    EXPECT_LT(prunedStates, plainStates / 2);
+}
+
+// What must not depend on the number of threads.
+void expectSame(const SolveResult& a, const SolveResult& b, const std::string& what) {
+    EXPECT_EQ(a.status, b.status) << what;
+    EXPECT_EQ(a.moves, b.moves) << what;
+    EXPECT_EQ(a.states, b.states) << what;
+    EXPECT_EQ(a.provenDepth, b.provenDepth) << what;
+    EXPECT_EQ(a.exhausted, b.exhausted) << what;
+}
+
+TEST(Solve, ThreadCountChangesNothingButTheTime) {
+    // Dense1 unpruned makes 10^5 states and more, spread over many chunks and tables.
+    const Board dense = levelFile("dense1.asm");
+    for (const int limit : {12, 18, 22}) {
+        SolveOptions options;
+        options.moveLimit = limit;
+        options.pruneDead = false;
+        options.threads = 1;
+        const SolveResult one = solve(dense, options);
+        for (const int threads : {2, 5, 16}) {
+            options.threads = threads;
+            expectSame(one, solve(dense, options),
+                       "dense1 limit " + std::to_string(limit) + " threads " +
+                           std::to_string(threads));
+        }
+    }
+    for (const Board& b : mixedLevels(80, 3)) {
+        SolveOptions options;
+        options.moveLimit = 14;
+        options.threads = 1;
+        const SolveResult one = solve(b, options);
+        options.threads = 7;
+        expectSame(one, solve(b, options), b.picture());
+    }
+}
+
+TEST(Solve, GivesUpAtTheBudgetWithTheDepthItProved) {
+    const Board dense = levelFile("dense1.asm");
+    SolveOptions options;
+    options.moveLimit = 40;
+    options.pruneDead = false;
+    options.threads = 3;
+    options.memoryBudget = 8 << 20;
+    int lastDepth = 0;
+    std::size_t mostBytes = 0;
+    options.progress = [&](const SolveProgress& p) {
+        EXPECT_GE(p.depth, lastDepth);
+        lastDepth = p.depth;
+        mostBytes = std::max(mostBytes, p.bytes);
+    };
+    const SolveResult r = solve(dense, options);
+    EXPECT_EQ(r.status, SolveStatus::GaveUp);
+    EXPECT_EQ(r.reason, GiveUpReason::MemoryBudget);
+    EXPECT_LE(r.peakBytes, options.memoryBudget);
+    EXPECT_LE(mostBytes, options.memoryBudget);
+    // The proven depth is the last one the search reported finished, and it is real: the same
+    // search to that depth, without a budget, finds nothing either.
+    EXPECT_EQ(r.provenDepth, lastDepth);
+    EXPECT_GT(r.provenDepth, 5);
+    EXPECT_LT(r.provenDepth, options.moveLimit);
+    EXPECT_GT(r.states, 1000u);
+    options.memoryBudget = 0;
+    options.moveLimit = r.provenDepth;
+    options.progress = nullptr;
+    EXPECT_EQ(solve(dense, options).status, SolveStatus::Unsolvable);
+}
+
+TEST(Solve, StopsPromptlyWhenAskedFromAnotherThread) {
+    // A search of well over 10^8 states: it runs until it is stopped.
+    const Board huge = levelFile("huge1.asm");
+    for (const int afterMs : {0, 30, 400}) {
+        std::stop_source stop;
+        SolveOptions options;
+        options.moveLimit = 99;
+        options.threads = 4;
+        options.stop = stop.get_token();
+        std::chrono::steady_clock::time_point asked;
+        std::jthread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+            asked = std::chrono::steady_clock::now();
+            stop.request_stop();
+        });
+        const SolveResult r = solve(huge, options);
+        const auto returned = std::chrono::steady_clock::now();
+        stopper.join();
+        EXPECT_EQ(r.status, SolveStatus::GaveUp);
+        EXPECT_EQ(r.reason, GiveUpReason::Stopped);
+        // Honoured within milliseconds; the bound here is loose for busy test machines.
+        EXPECT_LT(returned - asked, std::chrono::milliseconds(500)) << "stopped after " << afterMs;
+        EXPECT_TRUE(r.moves.empty());
+    }
+}
+
+TEST(Solve, TheFirstMoveNeverRepeatsTheLastDirection) {
+    // Only left clears it at once (the wall holds the lower block against a right tilt).
+    const Board b = Board::fromPicture("A......."
+                                       "..A#...." +
+                                       std::string(48, '.'));
+    SolveOptions options;
+    options.moveLimit = 5;
+    EXPECT_EQ(movesText(solve(b, options).moves, ""), "L");
+    options.lastDirection = Left;
+    const SolveResult r = solve(b, options);
+    ASSERT_TRUE(r.solved());
+    EXPECT_EQ(movesText(r.moves, ""), "RL");
+    options.lastDirection = Right;
+    EXPECT_EQ(movesText(solve(b, options).moves, ""), "L");
+    // With one move left and the only clearing direction just used, nothing clears it.
+    options.moveLimit = 1;
+    options.lastDirection = Left;
+    EXPECT_EQ(solve(b, options).status, SolveStatus::Unsolvable);
+}
+
+#if !defined(QUORVIX_SANITIZED_BUILD)
+TEST(SolveDeathTest, AFailedAllocationIsGivingUpNotACrash) {
+    // A child process whose address space is capped far below what the search would take,
+    // without a budget of its own: the allocation failure must come back as an answer.
+    EXPECT_EXIT(
+        {
+            rlimit cap{};
+            getrlimit(RLIMIT_AS, &cap);
+            cap.rlim_cur = std::size_t{600} << 20;
+            setrlimit(RLIMIT_AS, &cap);
+            SolveOptions options;
+            options.moveLimit = 99;
+            options.threads = 2;
+            const SolveResult r = solve(levelFile("huge1.asm"), options);
+            std::exit(r.status == SolveStatus::GaveUp && r.reason == GiveUpReason::MemoryBudget &&
+                              r.provenDepth > 10
+                          ? 0
+                          : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 } // namespace
 } // namespace quorvix

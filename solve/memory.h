@@ -1,0 +1,225 @@
+#pragma once
+
+// The search's memory: every allocation it makes goes through a Meter, which refuses any that
+// would take the total past the budget. A refusal, like a real allocation failure, is a
+// std::bad_alloc, which the search turns into "gave up".
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace quorvix {
+
+class Meter {
+  public:
+    explicit Meter(std::size_t budget) : budget_(budget ? budget : ~std::size_t{0}) {}
+
+    void take(std::size_t bytes) {
+        std::size_t now = used_.load(std::memory_order_relaxed);
+        do {
+            if (bytes > budget_ - now)
+                throw std::bad_alloc();
+        } while (!used_.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
+        std::size_t peak = peak_.load(std::memory_order_relaxed);
+        while (now + bytes > peak &&
+               !peak_.compare_exchange_weak(peak, now + bytes, std::memory_order_relaxed)) {
+        }
+    }
+    void give(std::size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
+
+    std::size_t used() const { return used_.load(std::memory_order_relaxed); }
+    std::size_t peak() const { return peak_.load(std::memory_order_relaxed); }
+
+  private:
+    std::size_t budget_;
+    std::atomic<std::size_t> used_{0}, peak_{0};
+};
+
+// An allocator for the search's buffers that charges its meter.
+template <typename T> struct MeteredAllocator {
+    using value_type = T;
+    Meter* meter;
+
+    explicit MeteredAllocator(Meter* m) : meter(m) {}
+    template <typename U> MeteredAllocator(const MeteredAllocator<U>& other) : meter(other.meter) {}
+
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        meter->take(bytes);
+        try {
+            return static_cast<T*>(::operator new(bytes));
+        } catch (...) {
+            meter->give(bytes);
+            throw;
+        }
+    }
+    // Out of line: GCC 12 otherwise warns, wrongly, of a use after free inside std::vector.
+    [[gnu::noinline]] void deallocate(T* p, std::size_t n) {
+        ::operator delete(p);
+        meter->give(n * sizeof(T));
+    }
+    template <typename U> bool operator==(const MeteredAllocator<U>& other) const {
+        return meter == other.meter;
+    }
+};
+
+// A fixed-size array of trivially copyable elements, left uninitialised. Large ones come straight
+// from the kernel on huge pages where it grants them: the search reads its tables at random,
+// and with small pages nearly every probe would also miss the TLB.
+template <typename T> class MeteredArray {
+  public:
+    MeteredArray() = default;
+    MeteredArray(const MeteredArray&) = delete;
+    MeteredArray& operator=(const MeteredArray&) = delete;
+    MeteredArray(MeteredArray&& other) noexcept { swap(other); }
+    MeteredArray& operator=(MeteredArray&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    ~MeteredArray() { release(); }
+
+    void allocate(std::size_t n, Meter& meter) {
+        const std::size_t bytes = n * sizeof(T);
+        meter.take(bytes);
+        void* p = nullptr;
+        bool mapped = false;
+#if defined(__linux__)
+        if (bytes >= kHugePage) {
+            p = mapAligned(bytes);
+            mapped = p != nullptr;
+        } else
+#endif
+            p = std::malloc(bytes ? bytes : 1);
+        if (!p) {
+            meter.give(bytes);
+            throw std::bad_alloc();
+        }
+        release();
+        data_ = static_cast<T*>(p);
+        bytes_ = bytes;
+        mapped_ = mapped;
+        meter_ = &meter;
+    }
+
+    // Keeps the first elements and makes room for n in all (n at least the present size).
+    // Mapped arrays grow by moving their pages into a larger mapping, without a copy and
+    // without the old and the new array both alive.
+    void grow(std::size_t n, Meter& meter) {
+        const std::size_t bytes = n * sizeof(T);
+        if (!data_) {
+            allocate(n, meter);
+            return;
+        }
+        meter.take(bytes - bytes_);
+#if defined(__linux__)
+        if (mapped_ || bytes >= kHugePage) {
+            void* fresh = mapAligned(bytes);
+            if (!fresh) {
+                meter.give(bytes - bytes_);
+                throw std::bad_alloc();
+            }
+            if (!mapped_) {
+                std::memcpy(fresh, data_, bytes_);
+                std::free(data_);
+            } else if (mremap(data_, roundUp(bytes_), roundUp(bytes_),
+                              MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
+                // The kernel would not move the pages (the range may have been split): copy.
+                std::memcpy(fresh, data_, bytes_);
+                munmap(data_, roundUp(bytes_));
+            }
+            data_ = static_cast<T*>(fresh);
+            bytes_ = bytes;
+            mapped_ = true;
+            return;
+        }
+#endif
+        void* p = std::realloc(data_, bytes);
+        if (!p) {
+            meter.give(bytes - bytes_);
+            throw std::bad_alloc();
+        }
+        data_ = static_cast<T*>(p);
+        bytes_ = bytes;
+    }
+
+    void release() {
+        if (!data_)
+            return;
+        meter_->give(bytes_);
+        free();
+    }
+
+    T* data() {
+        return data_;
+    }
+    const T* data() const {
+        return data_;
+    }
+    T& operator[](std::size_t i) {
+        return data_[i];
+    }
+    const T& operator[](std::size_t i) const {
+        return data_[i];
+    }
+
+  private:
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+#if defined(__linux__)
+    // A mapping that starts on a huge-page boundary, or null.
+    static void* mapAligned(std::size_t bytes) {
+        bytes = roundUp(bytes);
+        const std::size_t span = bytes + kHugePage;
+        void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        const auto base = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t start = (base + kHugePage - 1) / kHugePage * kHugePage;
+        if (start > base)
+            munmap(p, start - base);
+        const std::uintptr_t end = start + bytes;
+        if (base + span > end)
+            munmap(reinterpret_cast<void*>(end), base + span - end);
+        madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
+        return reinterpret_cast<void*>(start);
+    }
+    static std::size_t roundUp(std::size_t bytes) {
+        return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    }
+#endif
+
+    void free() {
+        if (!data_)
+            return;
+#if defined(__linux__)
+        if (mapped_)
+            munmap(data_, roundUp(bytes_));
+        else
+#endif
+            std::free(data_);
+        data_ = nullptr;
+        bytes_ = 0;
+        mapped_ = false;
+    }
+
+    void swap(MeteredArray& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(bytes_, other.bytes_);
+        std::swap(mapped_, other.mapped_);
+        std::swap(meter_, other.meter_);
+    }
+
+    T* data_ = nullptr;
+    Meter* meter_ = nullptr;
+    std::size_t bytes_ = 0;
+    bool mapped_ = false;
+};
+
+} // namespace quorvix
