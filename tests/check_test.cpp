@@ -283,6 +283,15 @@ class CheckTest : public QObject {
         QVERIFY(hard.value(QStringLiteral("provenDepth")).toInt() < 99);
         QVERIFY(hard.value(QStringLiteral("states")).isDouble());
         QVERIFY(!hard.contains(QStringLiteral("exhausted")));
+
+        // Without --max-memory a search may hold half the physical memory.
+        CheckEnvironment small;
+        small.physicalMemory = std::size_t{128} << 10;
+        r = check({kHard}, {}, small);
+        QVERIFY2(provenDepth(r.out, QStringLiteral("gave up at 64K")) >= 0, r.out);
+        const QString help = QString::fromUtf8(check({QStringLiteral("--help")}, {}, small).out);
+        QVERIFY2(help.contains(QRegularExpression(QStringLiteral("here\\s+64K"))),
+                 qPrintable(help));
     }
 
     void exitStatusWithALevelThatGaveUp_data() {
