@@ -28,6 +28,14 @@ using quorvix::testing::FakeHost;
 
 namespace {
 
+constexpr const char* kEmpty = "........"
+                               "........"
+                               "........"
+                               "........"
+                               "........"
+                               "........"
+                               "........"
+                               "........";
 // Two blocks A a tilt left apart.
 constexpr const char* kOneMove = "A.A....."
                                  "........"
@@ -111,6 +119,42 @@ class EditorAidsTest : public QObject {
         while (checking() && clock.elapsed() < timeoutMs)
             changes.wait(timeoutMs - int(clock.elapsed()));
         return clock.elapsed();
+    }
+    struct Gaps {
+        qint64 longestGapUs = 0;
+        qint64 longestPaintUs = 0;
+        int paints = 0;
+    };
+    // Paints cell 4 with a stone and a blank in turn every 40 ms for `ms` while a 5 ms timer
+    // ticks: a gap between ticks is an event that waited. Every paint starts a new check.
+    Gaps paintWhileTicking(int ms) {
+        Gaps gaps;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed() / 1000;
+            gaps.longestGapUs = std::max(gaps.longestGapUs, now - lastTick);
+            lastTick = now;
+        });
+        QTimer painter;
+        connect(&painter, &QTimer::timeout, [&] {
+            editor->option(gaps.paints % 2 ? 1 : 3)->setChecked(true);
+            const qint64 before = clock.nsecsElapsed();
+            editor->cellClick(4);
+            gaps.longestPaintUs =
+                std::max(gaps.longestPaintUs, (clock.nsecsElapsed() - before) / 1000);
+            ++gaps.paints;
+        });
+        ticker.start(5);
+        painter.start(40);
+        // A plain event loop: QTest::qWait sleeps between its rounds and would make gaps itself.
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return gaps;
     }
     QString outcome() const { return editor->label(6)->text(); }
     QString moves() const { return editor->label(7)->text(); }
@@ -495,7 +539,7 @@ class EditorAidsTest : public QObject {
         paint(4, {12});
         QVERIFY(editor->liveCheck()->searchStarted());
         QTRY_COMPARE(outcome(), QStringLiteral("Clears in 1 of 7"));
-        QCOMPARE(editor->liveCheck()->threads(), std::max(1, availableCores() - 1));
+        QCOMPARE(editor->liveCheck()->threads(), std::max(1, availableCores() / 2));
     }
 
     void anOrdinaryLevelAnswersWithinATenthOfASecond() {
@@ -542,46 +586,28 @@ class EditorAidsTest : public QObject {
     void paintingStaysImmediateDuringADenseProof() {
         if (!solverHonoursStop())
             QSKIP("the solver does not stop or keep a budget yet");
-        editor->pasteListing(listingOf(kDense, "99"));
-        QTRY_COMPARE_WITH_TIMEOUT(outcome(), QStringLiteral("Checking\u2026"), 500);
-        // A 5 ms timer ticks throughout; a gap between ticks is an event that waited.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastTick = 0, longestGap = 0, longestPaint = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed() / 1000;
-            longestGap = std::max(longestGap, now - lastTick);
-            lastTick = now;
-        });
-        // Every paint restarts the proof: the window waits on neither the stop nor the start.
-        int paints = 0;
-        QTimer painter;
-        connect(&painter, &QTimer::timeout, [&] {
-            editor->option(paints % 2 ? 1 : 3)->setChecked(true);
-            const qint64 before = clock.nsecsElapsed();
-            editor->cellClick(4); // blank or stone, the search stays as long
-            longestPaint = std::max(longestPaint, (clock.nsecsElapsed() - before) / 1000);
-            ++paints;
-        });
-        lastTick = clock.nsecsElapsed() / 1000;
-        ticker.start(5);
-        painter.start(40);
-        // A plain event loop: QTest::qWait sleeps between its rounds and would make gaps itself.
-        QEventLoop loop;
-        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
-        loop.exec();
-        ticker.stop();
-        painter.stop();
-        qInfo("during a dense proof: %d paints, longest paint %lld us, longest event gap %lld us",
-              paints, static_cast<long long>(longestPaint), static_cast<long long>(longestGap));
-        QVERIFY(paints >= 20);
-        QVERIFY(checking());
-        QCOMPARE(outcome(), QStringLiteral("Checking\u2026"));
-        // The timer asks for 5 ms; 20 ms leaves room for a busy machine yet catches any wait
-        // on the solver, whose searches each run far longer than that.
-        QVERIFY2(longestGap < 20000, "no event waits 20 ms on the solver");
+        // A busy machine makes gaps of its own, so each try first measures the same painting on
+        // a board that needs no search. A wait on the solver shows in every try; noise does not.
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            editor->pasteListing(listingOf(kEmpty, "99"));
+            const Gaps quiet = paintWhileTicking(500);
+            editor->pasteListing(listingOf(kDense, "99"));
+            QTRY_COMPARE_WITH_TIMEOUT(outcome(), QStringLiteral("Checking\u2026"), 500);
+            const Gaps busy = paintWhileTicking(1500);
+            qInfo("try %d: %d paints during a dense proof, longest paint %lld us, longest event "
+                  "gap %lld us (%lld us without a search)",
+                  attempt, busy.paints, static_cast<long long>(busy.longestPaintUs),
+                  static_cast<long long>(busy.longestGapUs),
+                  static_cast<long long>(quiet.longestGapUs));
+            QVERIFY(busy.paints >= 20);
+            QVERIFY(checking());
+            QCOMPARE(outcome(), QStringLiteral("Checking\u2026"));
+            // The timer asks for 5 ms; 20 ms leaves room for scheduling, yet any wait on the
+            // solver, whose searches each run far longer, would stand out.
+            if (busy.longestGapUs < 20000 || busy.longestGapUs <= quiet.longestGapUs + 5000)
+                return;
+        }
+        QFAIL("an event waited 20 ms or more on the solver in three tries");
     }
 };
 

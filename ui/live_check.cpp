@@ -11,7 +11,10 @@ namespace quorvix {
 
 LiveCheck::LiveCheck(QLabel* outcome, QLabel* moves, std::size_t memoryBudget, QObject* parent)
     : QObject(parent), outcome_(outcome), moves_(moves), memoryBudget_(memoryBudget),
-      threads_(std::max(1, availableCores() - 1)) {
+      // Half the cores, not all but one: where the cores are shared with other machines, as
+      // in a virtual machine, a search on all of them gets the window's thread descheduled
+      // for tens of milliseconds at a time.
+      threads_(std::max(1, availableCores() / 2)) {
     checkingDelay_.setSingleShot(true);
     checkingDelay_.setInterval(kCheckingDelayMs);
     connect(&checkingDelay_, &QTimer::timeout, this, [this] {

@@ -17,8 +17,8 @@ namespace quorvix {
 
 // Checks the level after every edit and shows the answer in two labels: the outcome in the
 // first, the moves of a solution in the second. Searches run on one background thread, made
-// at the first search; a new check stops the running one. Boards decided without a search
-// (no blocks, a lone block, no moves allowed) are answered at once.
+// at the first search, with half the cores; a new check stops the running one. Boards decided
+// without a search (no blocks, a lone block, no moves allowed) are answered at once.
 class LiveCheck : public QObject {
     Q_OBJECT
   public:
