@@ -78,17 +78,6 @@ std::string listingOf(const char* picture, const char* limit, const char* captio
     return formatListing(caption, Board::fromPicture(picture), limit, password);
 }
 
-// Whether the solver ends a search when asked to; the tests that need a long search stopped
-// would otherwise wait for it to end on its own.
-bool solverHonoursStop() {
-    std::stop_source stop;
-    stop.request_stop();
-    SolveOptions options;
-    options.moveLimit = 99;
-    options.stop = stop.get_token();
-    return solve(Board::fromPicture(kDense), options).status == SolveStatus::GaveUp;
-}
-
 } // namespace
 
 class EditorAidsTest : public QObject {
@@ -553,8 +542,6 @@ class EditorAidsTest : public QObject {
     }
 
     void aSearchThatHitsTheBudgetShowsHowFarItProved() {
-        if (!solverHonoursStop())
-            QSKIP("the solver does not stop or keep a budget yet");
         open(std::size_t(4) << 20);
         editor->pasteListing(listingOf(kDense, "99"));
         QTRY_VERIFY_WITH_TIMEOUT(!checking(), 30000);
@@ -567,8 +554,6 @@ class EditorAidsTest : public QObject {
     }
 
     void aNewEditStopsTheRunningSearch() {
-        if (!solverHonoursStop())
-            QSKIP("the solver does not stop or keep a budget yet");
         editor->pasteListing(listingOf(kDense, "99"));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(), QStringLiteral("Checking\u2026"), 500);
         QVERIFY(moves().isEmpty());
@@ -584,8 +569,6 @@ class EditorAidsTest : public QObject {
     }
 
     void paintingStaysImmediateDuringADenseProof() {
-        if (!solverHonoursStop())
-            QSKIP("the solver does not stop or keep a budget yet");
         // A busy machine makes gaps of its own, so each try first measures the same painting on
         // a board that needs no search. A wait on the solver shows in every try; noise does not.
         for (int attempt = 1; attempt <= 3; ++attempt) {
