@@ -336,6 +336,8 @@ class EditorAidsTest : public QObject {
         QCOMPARE(editor->Text2()->text(), QStringLiteral("12"));
         QCOMPARE(editor->Text3()->text(), QStringLiteral("GKMW"));
         QCOMPARE(editor->undoStack()->count(), 1);
+        QTest::keyClick(editor->grid(), Qt::Key_V, Qt::ControlModifier); // the same level again
+        QCOMPARE(editor->undoStack()->count(), 1);
         // What Save then exports is the pasted level exactly.
         editor->saveLevel();
         QCOMPARE(host->clipboard, listingOf(kTwoMoves, "12", "First", "GKMW"));

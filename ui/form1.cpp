@@ -312,7 +312,8 @@ void Form1::pasteListing(const std::string& text) {
     after.board = pasted.level.board;
     after.moveLimit = QString::fromStdString(pasted.level.moveLimit);
     after.password = QString::fromStdString(pasted.level.password);
-    undo_->push(new LevelEdit(*this, currentLevel(), after));
+    if (after != currentLevel())
+        undo_->push(new LevelEdit(*this, currentLevel(), after));
 }
 
 void Form1::copyPicture() {
