@@ -242,6 +242,32 @@ check_grid "after Play Solution" \
     "........" "........" "........" "........" "....#..." "........" "........" "........"
 shot played
 
+# Drag painting is one step; the keyboard reaches the board with Shift+Tab from Caption.
+xdotool windowactivate --sync "$form1"
+click "$form1" 248 104 # Clear
+option 2
+xdotool mousemove --window "$form1" 12 12 mousedown 1
+for x in 30 48 66; do
+    sleep 0.05
+    xdotool mousemove --window "$form1" "$x" 12
+done
+xdotool mouseup 1
+sleep 0.1
+click "$form1" 248 25 # into Caption
+xdotool key shift+Tab Down space
+sleep 0.3
+shot keyboard
+listing "$work/painted.txt" Pasted_2 12 GKMW '$11,$11,$00,$00' '$10,$00,$00,$00' "$empty" \
+    "$empty" "$empty" "$empty" "$empty" "$empty"
+save_listing "$work/got.txt"
+same "drag and keyboard painting" "$work/painted.txt" "$work/got.txt"
+xdotool key ctrl+z ctrl+z
+sleep 0.2
+listing "$work/cleared.txt" Pasted_2 12 GKMW "$empty" "$empty" "$empty" "$empty" "$empty" \
+    "$empty" "$empty" "$empty"
+save_listing "$work/got.txt"
+same "both undone" "$work/cleared.txt" "$work/got.txt"
+
 # Exit closes both windows and ends the process.
 xdotool windowactivate --sync "$form1"
 click "$form1" 248 136
