@@ -63,6 +63,15 @@ constexpr const char* kNineteenMoves = "........"
                                        "#......B"
                                        "..#B...."
                                        "..BsC#..";
+// Cleared in 18 moves at the fewest, after some 70 000 states: an ordinary level near the top.
+constexpr const char* kOrdinary = "s#s.AC.s"
+                                  "...s..AA"
+                                  ".Cs#BA.A"
+                                  ".ss...A#"
+                                  "#..A#A#C"
+                                  ".#CA...."
+                                  ".#sCA##A"
+                                  ".Bs...B.";
 // Cleared in 33 moves at the fewest, after a search of some 20 million states: seconds of work.
 constexpr const char* kDense = ".sB#.sB#"
                                "#ss....s"
@@ -114,8 +123,9 @@ class EditorAidsTest : public QObject {
         qint64 longestPaintUs = 0;
         int paints = 0;
     };
-    // Paints cell 4 with a stone and a blank in turn every 40 ms for `ms` while a 5 ms timer
-    // ticks: a gap between ticks is an event that waited. Every paint starts a new check.
+    // Paints cell 4 with a stone and a blank in turn every 150 ms for `ms` while a 5 ms timer
+    // ticks: a gap between ticks is an event that waited. Every paint starts a new check, whose
+    // quick search ends well within that time and hands over to the full one.
     Gaps paintWhileTicking(int ms) {
         Gaps gaps;
         QElapsedTimer clock;
@@ -138,7 +148,7 @@ class EditorAidsTest : public QObject {
             ++gaps.paints;
         });
         ticker.start(5);
-        painter.start(40);
+        painter.start(150);
         // A plain event loop: QTest::qWait sleeps between its rounds and would make gaps itself.
         QEventLoop loop;
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -534,23 +544,34 @@ class EditorAidsTest : public QObject {
     }
 
     void anOrdinaryLevelAnswersWithinATenthOfASecond() {
-        editor->pasteListing(listingOf(kNineteenMoves, "20"));
+        paint(4, {0, 1}); // the search thread is started and waiting
         QTRY_VERIFY(!checking());
-        // A stone in a corner keeps it an ordinary level.
-        const qint64 ms = msToAnswer([this] { paint(3, {0}); }, 1000);
+        const qint64 ms =
+            msToAnswer([this] { editor->pasteListing(listingOf(kOrdinary, "20")); }, 1000);
         qInfo("ordinary level answered in %lld ms", static_cast<long long>(ms));
-        QVERIFY2(ms < 100, "an answer within 100 ms of the click");
-        QVERIFY(outcome().startsWith(QStringLiteral("Clears in ")));
+        QCOMPARE(outcome(), QStringLiteral("Clears in 18 of 20"));
+#if defined(QUORVIX_SANITIZED_BUILD)
+        // The search itself runs about ten times slower under the sanitizers.
+        QVERIFY2(ms < 1000, "an answer within 100 ms of the edit, sanitizers aside");
+#else
+        QVERIFY2(ms < 100, "an answer within 100 ms of the edit");
+#endif
     }
 
     void aSearchThatHitsTheBudgetShowsHowFarItProved() {
-        open(std::size_t(4) << 20);
+        // Past the quick first search's budget: the full search must take over and get further.
+        SolveOptions quick;
+        quick.moveLimit = 99;
+        quick.threads = 1;
+        quick.memoryBudget = LiveCheck::kQuickBudget;
+        const int quickDepth = solve(Board::fromPicture(kDense), quick).provenDepth;
+        open(std::size_t(32) << 20);
         editor->pasteListing(listingOf(kDense, "99"));
         QTRY_VERIFY_WITH_TIMEOUT(!checking(), 30000);
         QVERIFY2(outcome().startsWith(QStringLiteral("Unproven past ")), qPrintable(outcome()));
         bool number = false;
         const int depth = outcome().mid(14).toInt(&number);
-        QVERIFY(number && depth >= 1 && depth < 99);
+        QVERIFY(number && depth > quickDepth && depth < 99);
         QVERIFY(moves().isEmpty());
         QVERIFY(!menuAction("Set Max to Shortest")->isEnabled());
     }
@@ -584,7 +605,7 @@ class EditorAidsTest : public QObject {
                   attempt, busy.paints, static_cast<long long>(busy.longestPaintUs),
                   static_cast<long long>(busy.longestGapUs),
                   static_cast<long long>(quiet.longestGapUs));
-            QVERIFY(busy.paints >= 20);
+            QVERIFY(busy.paints >= 8);
             QVERIFY(checking());
             QCOMPARE(outcome(), QStringLiteral("Checking\u2026"));
             // The timer asks for 5 ms; 20 ms leaves room for scheduling, yet any wait on the

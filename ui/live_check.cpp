@@ -42,12 +42,15 @@ void LiveCheck::check(const Board& board, const QString& moveLimitText) {
         showResult(*decided);
         return;
     }
-    BackgroundSolver::Request request;
-    request.board = board;
-    request.moveLimit = limit_;
-    request.threads = threads_;
-    request.memoryBudget = memoryBudget_;
-    awaited_ = solver_.request(request);
+    // First a quick search on one thread: most levels are decided within a few ten thousand
+    // states, which one thread searches sooner than many threads get going. A level that
+    // outgrows it is searched again in full.
+    request_.board = board;
+    request_.moveLimit = limit_;
+    quick_ = memoryBudget_ == 0 || memoryBudget_ > kQuickBudget;
+    request_.threads = quick_ ? 1 : threads_;
+    request_.memoryBudget = quick_ ? kQuickBudget : memoryBudget_;
+    awaited_ = solver_.request(request_);
     state_ = State::Checking;
     // A "Checking…" already showing stays; otherwise the old answer stays for a moment.
     if (!checkingDelay_.isActive() && outcome_->text() != QStringLiteral("Checking\u2026"))
@@ -64,6 +67,14 @@ std::optional<int> LiveCheck::shortest() const {
 void LiveCheck::show(std::uint64_t id, const SolveResult& result) {
     if (id != awaited_)
         return;
+    if (quick_ && result.status == SolveStatus::GaveUp &&
+        result.reason == GiveUpReason::MemoryBudget) {
+        quick_ = false;
+        request_.threads = threads_;
+        request_.memoryBudget = memoryBudget_;
+        awaited_ = solver_.request(request_);
+        return;
+    }
     awaited_ = 0;
     checkingDelay_.stop();
     showResult(result);

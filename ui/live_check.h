@@ -17,14 +17,17 @@ namespace quorvix {
 
 // Checks the level after every edit and shows the answer in two labels: the outcome in the
 // first, the moves of a solution in the second. Searches run on one background thread, made
-// at the first search, with half the cores; a new check stops the running one. Boards decided
-// without a search (no blocks, a lone block, no moves allowed) are answered at once.
+// at the first search: a quick one on one thread, then, for a level it cannot decide, one with
+// half the cores. A new check stops the running search. Boards decided without a search (no
+// blocks, a lone block, no moves allowed) are answered at once.
 class LiveCheck : public QObject {
     Q_OBJECT
   public:
     static constexpr std::size_t kDefaultMemoryBudget = std::size_t(1) << 30;
     // "Checking…" shows only when a search takes longer than this, so quick answers don't flash.
     static constexpr int kCheckingDelayMs = 50;
+    // The quick first search's budget: room for some 10^5 states.
+    static constexpr std::size_t kQuickBudget = std::size_t(12) << 20;
 
     enum class State { Checking, Clears, Unsolvable, Unproven };
 
@@ -55,6 +58,8 @@ class LiveCheck : public QObject {
     std::size_t memoryBudget_;
     int threads_;
     BackgroundSolver solver_;
+    BackgroundSolver::Request request_; // the check running, for its full search
+    bool quick_ = false;                // the quick first search is running
     QTimer checkingDelay_;
     std::uint64_t awaited_ = 0; // the request whose answer is shown next, 0 for none
     int limit_ = 0;
