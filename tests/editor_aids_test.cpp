@@ -326,6 +326,8 @@ class EditorAidsTest : public QObject {
             QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(grid->focusedCell(), 58);
         QCOMPARE(a->text(QAccessible::Description), QStringLiteral("Cell 3, 8: Blank"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(editor->Text2())->text(QAccessible::Name),
+                 QStringLiteral("Max:"));
 
         // A click moves the focus there, and the marker waits for the keyboard.
         QTest::mouseClick(editor->Picture1(33), Qt::LeftButton);

@@ -132,6 +132,10 @@ Form1::Form1(HostServices& host, std::size_t checkBudget)
     text2_ = makeField(this, "Text2", "4", twipRect(3120, 840, 375, 285), 2);
     labels_[4] = makeLabel(this, "Label5", QStringLiteral("Pass:"), twipRect(3600, 600, 735, 255));
     text3_ = makeField(this, "Text3", "GKMW", twipRect(3600, 840, 735, 285), 4);
+    // The labels name their fields for a screen reader; none of them has a mnemonic.
+    labels_[2]->setBuddy(text1_);
+    labels_[3]->setBuddy(text2_);
+    labels_[4]->setBuddy(text3_);
     save_ = makeButton(this, "Command1", "Save", twipRect(3120, 1200, 1215, 255));
     clear_ = makeButton(this, "Command2", "Clear", twipRect(3120, 1440, 1215, 255));
     test_ = makeButton(this, "Command4", "Test", twipRect(3120, 1680, 1215, 255));
