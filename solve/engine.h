@@ -45,7 +45,7 @@ template <int Shift, std::uint64_t Blocked> inline void settle(Position& p, std:
     }
 }
 
-inline void slideBits(Position& p, std::uint64_t walls, int direction) {
+[[gnu::always_inline]] inline void slideBits(Position& p, std::uint64_t walls, int direction) {
     switch (direction) {
     case 1: settle<1, kColumn0>(p, walls); break;  // left: towards index - 1
     case 2: settle<-1, kColumn7>(p, walls); break; // right: towards index + 1
@@ -83,8 +83,9 @@ class TiltEngine {
     Position start() const { return start_; }
     std::uint64_t walls() const { return walls_; }
 
-    // 1 <= direction <= 4
-    Position tilt(Position p, int direction) const {
+    // 1 <= direction <= 4. Always inlined: the search calls it for every child, and a call
+    // that passes the planes through memory costs as much as the tilt.
+    [[gnu::always_inline]] Position tilt(Position p, int direction) const {
         do
             engine_detail::slideBits(p, walls_, direction);
         while (engine_detail::removeBits(p));

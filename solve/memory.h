@@ -70,9 +70,12 @@ template <typename T> struct MeteredAllocator {
     }
 };
 
-// A fixed-size array of trivially copyable elements, left uninitialised. Large ones come straight
-// from the kernel on huge pages where it grants them: the search reads its tables at random,
-// and with small pages nearly every probe would also miss the TLB.
+// An array of trivially copyable elements, left uninitialised, charged to a meter. Large ones
+// come straight from the kernel and grow by moving their pages into a larger mapping, without a
+// copy and without the old and the new array alive at once. They are left on small pages: huge
+// pages cut the table lookups' TLB misses, but the searches measured slower with them here,
+// as the kernel cleared each 2 MB page at its first touch, and the last, partly used page of
+// every table stayed resident in full.
 template <typename T> class MeteredArray {
   public:
     MeteredArray() = default;
@@ -92,7 +95,7 @@ template <typename T> class MeteredArray {
         bool mapped = false;
 #if defined(__linux__)
         if (bytes >= kHugePage) {
-            p = mapAligned(bytes);
+            p = mapFresh(bytes);
             mapped = p != nullptr;
         } else
 #endif
@@ -120,7 +123,7 @@ template <typename T> class MeteredArray {
         meter.take(bytes - bytes_);
 #if defined(__linux__)
         if (mapped_ || bytes >= kHugePage) {
-            void* fresh = mapAligned(bytes);
+            void* fresh = mapFresh(bytes);
             if (!fresh) {
                 meter.give(bytes - bytes_);
                 throw std::bad_alloc();
@@ -170,25 +173,14 @@ template <typename T> class MeteredArray {
     }
 
   private:
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20; // the size that is mapped
 
 #if defined(__linux__)
-    // A mapping that starts on a huge-page boundary, or null.
-    static void* mapAligned(std::size_t bytes) {
-        bytes = roundUp(bytes);
-        const std::size_t span = bytes + kHugePage;
-        void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            return nullptr;
-        const auto base = reinterpret_cast<std::uintptr_t>(p);
-        const std::uintptr_t start = (base + kHugePage - 1) / kHugePage * kHugePage;
-        if (start > base)
-            munmap(p, start - base);
-        const std::uintptr_t end = start + bytes;
-        if (base + span > end)
-            munmap(reinterpret_cast<void*>(end), base + span - end);
-        madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
-        return reinterpret_cast<void*>(start);
+    // A fresh mapping of whole 2 MB steps, or null.
+    static void* mapFresh(std::size_t bytes) {
+        void* p = mmap(nullptr, roundUp(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                       -1, 0);
+        return p == MAP_FAILED ? nullptr : p;
     }
     static std::size_t roundUp(std::size_t bytes) {
         return (bytes + kHugePage - 1) / kHugePage * kHugePage;

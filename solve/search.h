@@ -106,7 +106,6 @@ struct FullKey {
 
 // Depths fit: a move limit is a signed 16-bit number.
 using Depth = std::uint16_t;
-constexpr Depth kDead = 0xFFFF;
 
 // The states are spread over this many tables by the top bits of their hash. A table belongs
 // to one task at a time, so tables need no locks, and each grows on its own.
@@ -120,59 +119,38 @@ template <typename Key> inline std::uint64_t hashOf(const Key& key) {
     return key.hash() & ~std::uint64_t{1};
 }
 inline std::uint8_t tagOf(std::uint64_t hash) {
-    return static_cast<std::uint8_t>((hash >> 1) & 0x1F);
+    return static_cast<std::uint8_t>((hash >> 1) & 0x7F);
 }
 
-// Each slot has a control byte: 0x80 when free; else the state's mark in bits 5 and 6 and five
-// bits of its hash below them, so that a lookup compares only the keys whose bits agree. The
-// mark tells whether the state still waits to be expanded, and for which depth (depth mod 3),
-// or is done with; so the frontier lives in the table itself and costs no memory of its own.
+// Each slot has a control byte: 0x80 when free, else seven bits of its key's hash, so that a
+// lookup compares only the keys whose bits agree.
 constexpr std::uint8_t kFree = 0x80;
-// Tables grow by half when 14 of 16 slots are taken.
-constexpr double kGrowth = 1.5;
-constexpr int kDone = 3;
-inline int pendingMark(int depth) {
-    return depth % 3;
-}
 
 // Open addressing in groups of 16 slots, probed group after group. A key's home group is its
-// hash scaled to the number of groups, so tables can take any size and grow by a quarter at a
-// time, which keeps them between 70 % and 87.5 % full; growing keeps keys in home order, so the
-// copy writes almost in sequence.
+// hash scaled to the number of groups, so a table can take any size; it grows by half, in
+// place, once 14 slots in 16 are taken, which keeps it between 58 % and 87.5 % full.
 template <typename Key, bool kDepths> class StateTable {
   public:
     static constexpr std::size_t kGroup = 16;
-    static constexpr std::size_t kFillSixteenths = 14;
+    static constexpr std::size_t kFill = 14;   // slots in 16 taken before the table grows
+    static constexpr std::size_t kGrowNum = 3; // it grows by kGrowNum / 8
 
     StateTable() = default;
     StateTable(const StateTable&) = delete;
     StateTable& operator=(const StateTable&) = delete;
 
     std::size_t size() const { return count_; }
-    std::size_t groups() const { return groups_; }
-
-    enum class Insert { New, Known, KnownPending };
-
-    struct Slot {
-        std::uint8_t* control;
-        Depth* depth;
-    };
 
     void setInitialGroups(std::size_t groups) { initialGroups_ = groups; }
 
     // A lookup touches two lines: the home group's control bytes, then the key they point
     // at. The first is fetched well ahead, the second once the first has arrived.
     void prefetchControl(std::uint64_t hash) const {
-        if (!groups_)
-            return;
-        const std::size_t g = home(hash);
-        __builtin_prefetch(control_.data() + g * kGroup);
-        if constexpr (kGroup <= 8)
-            for (std::size_t line = 0; line < kGroup * sizeof(Key); line += 64)
-                __builtin_prefetch(reinterpret_cast<const char*>(keys_.data() + g * kGroup) + line);
+        if (groups_)
+            __builtin_prefetch(control_.data() + home(hash) * kGroup);
     }
     void prefetchKey(std::uint64_t hash) const {
-        if (kGroup <= 8 || !groups_)
+        if (!groups_)
             return;
         const std::size_t g = home(hash);
         unsigned matches, free;
@@ -184,10 +162,8 @@ template <typename Key, bool kDepths> class StateTable {
             __builtin_prefetch(keys + std::countr_zero(free), 1);
     }
 
-    // Enters the key with the given mark unless it is there already. `pendingMark` is the mark
-    // that new states of this layer carry: a known state with it counts as KnownPending.
-    Insert insert(const Key& key, std::uint64_t hash, int mark, int newMark, Depth depth,
-                  Meter& meter, std::uint8_t** where = nullptr) {
+    // Enters the key unless it is there already; answers whether it was new.
+    bool insert(const Key& key, std::uint64_t hash, Depth depth, Meter& meter) {
         if (count_ >= limit_)
             grow(meter);
         const std::uint8_t tag = tagOf(hash);
@@ -196,27 +172,28 @@ template <typename Key, bool kDepths> class StateTable {
             const Key* keys = keys_.data() + g * kGroup;
             unsigned matches, free;
             scan(control, tag, matches, free);
-            for (; matches; matches &= matches - 1) {
-                const int i = std::countr_zero(matches);
-                if (keys[i] == key) {
-                    if (where)
-                        *where = control + i;
-                    return ((control[i] >> 5) & 3) == newMark ? Insert::KnownPending
-                                                              : Insert::Known;
-                }
-            }
+            for (; matches; matches &= matches - 1)
+                if (keys[std::countr_zero(matches)] == key)
+                    return false;
             if (free) {
                 const int i = std::countr_zero(free);
-                control[i] = static_cast<std::uint8_t>(tag | (mark << 5));
+                control[i] = tag;
                 keys_[g * kGroup + i] = key;
                 if constexpr (kDepths)
                     depths_[g * kGroup + i] = depth;
                 ++count_;
-                if (where)
-                    *where = control + i;
-                return Insert::New;
+                return true;
             }
         }
+    }
+
+    // Calls f(key, depth) for every key stored with the given depth. Only for a table that
+    // keeps depths.
+    template <typename F> void forEachAt(Depth depth, F&& f) {
+        const std::size_t slots = groups_ * kGroup;
+        for (std::size_t i = 0; i < slots; ++i)
+            if (control_[i] != kFree && depths_[i] == depth)
+                f(keys_[i], depths_[i]);
     }
 
     // The depth slot of a key, or null. Only for a table that keeps depths.
@@ -239,52 +216,7 @@ template <typename Key, bool kDepths> class StateTable {
         }
     }
 
-    // Calls f(key) for every state marked `mark`, marking it done first. Each key is fetched
-    // well before it is used: the scan runs this many states ahead of the calls.
-    template <typename F> void takePending(int mark, F&& f) {
-        const std::size_t slots = groups_ * kGroup;
-        const std::uint8_t want = static_cast<std::uint8_t>(mark << 5);
-        constexpr std::size_t kAhead = 32;
-        std::array<std::uint32_t, kAhead> ring;
-        std::size_t found = 0, done = 0;
-        for (std::size_t base = 0; base < slots; base += 16) {
-            std::uint8_t* control = control_.data() + base;
-            unsigned hits = 0;
-#if defined(__SSE2__)
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(control));
-            const __m128i m = _mm_and_si128(c, _mm_set1_epi8(static_cast<char>(0xE0)));
-            hits = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_set1_epi8(static_cast<char>(want)))));
-#else
-            for (std::size_t i = 0; i < 16; ++i)
-                if ((control[i] & 0xE0) == want)
-                    hits |= 1u << i;
-#endif
-            for (; hits; hits &= hits - 1) {
-                const int i = std::countr_zero(hits);
-                control[i] = static_cast<std::uint8_t>((control[i] & 0x1F) | (kDone << 5));
-                if (found - done == kAhead)
-                    f(keys_[ring[done++ % kAhead]]);
-                ring[found++ % kAhead] = static_cast<std::uint32_t>(base + i);
-                __builtin_prefetch(keys_.data() + base + i);
-            }
-        }
-        while (done < found)
-            f(keys_[ring[done++ % kAhead]]);
-    }
-
-    void release() {
-        control_.release();
-        keys_.release();
-        depths_.release();
-        groups_ = limit_ = count_ = 0;
-    }
-
   private:
-    static std::size_t padded(std::size_t slots) {
-        return (slots + 15) / 16 * 16;
-    }
-
     std::size_t home(std::uint64_t hash) const {
         // The top bits chose the table; the next ones place the key in it.
         return static_cast<std::size_t>(
@@ -294,27 +226,19 @@ template <typename Key, bool kDepths> class StateTable {
     static void scan(const std::uint8_t* control, std::uint8_t tag, unsigned& matches,
                      unsigned& free) {
 #if defined(__SSE2__)
-        __m128i c;
-        if constexpr (kGroup == 16) {
-            c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(control));
-        } else if constexpr (kGroup == 8) {
-            c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(control));
-        } else {
-            std::int32_t word;
-            std::memcpy(&word, control, 4);
-            c = _mm_cvtsi32_si128(word);
+        const __m128i want = _mm_set1_epi8(static_cast<char>(tag));
+        matches = free = 0;
+        for (std::size_t half = 0; half < kGroup; half += 16) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(control + half));
+            matches |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, want))) << half;
+            free |= static_cast<unsigned>(_mm_movemask_epi8(c)) << half;
         }
-        constexpr unsigned all = kGroup == 16 ? 0xFFFF : (1u << kGroup) - 1;
-        const __m128i m = _mm_and_si128(c, _mm_set1_epi8(static_cast<char>(0x9F)));
-        matches = all & static_cast<unsigned>(_mm_movemask_epi8(
-                            _mm_cmpeq_epi8(m, _mm_set1_epi8(static_cast<char>(tag)))));
-        free = all & static_cast<unsigned>(_mm_movemask_epi8(c));
 #else
         matches = free = 0;
         for (std::size_t i = 0; i < kGroup; ++i) {
             if (control[i] == kFree)
                 free |= 1u << i;
-            else if ((control[i] & 0x1F) == tag)
+            else if (control[i] == tag)
                 matches |= 1u << i;
         }
 #endif
@@ -322,14 +246,13 @@ template <typename Key, bool kDepths> class StateTable {
 
     void allocate(std::size_t groups, Meter& meter) {
         const std::size_t slots = groups * kGroup;
-        // Control bytes come in whole 16s, the last padded with free marks, for the scans.
-        control_.allocate(padded(slots), meter);
-        std::memset(control_.data(), kFree, padded(slots));
+        control_.allocate(slots, meter);
+        std::memset(control_.data(), kFree, slots);
         keys_.allocate(slots, meter);
         if constexpr (kDepths)
             depths_.allocate(slots, meter);
         groups_ = groups;
-        limit_ = slots / 16 * kFillSixteenths;
+        limit_ = slots / kGroup * kFill;
         count_ = 0;
     }
 
@@ -339,25 +262,25 @@ template <typename Key, bool kDepths> class StateTable {
         std::uint8_t control;
     };
 
-    // Grows by a quarter in place. Homes scale with the number of groups, so walking the old
-    // groups from the last down, each key's new home lies at or above its old group, among
-    // groups already walked; a key for which that fails (near the start, or one that would
-    // wrap round the end) waits in a side list and is placed once the walk is done.
+    // Grows by half in place. Homes scale with the number of groups, so walking the old groups
+    // from the last down, each key's new home lies at or above its old group, among groups
+    // already walked; a key for which that fails (near the start, or one that would wrap round
+    // the end) waits in a side list and is placed once the walk is done.
     [[gnu::noinline]] void grow(Meter& meter) {
         if (!groups_) {
             allocate(initialGroups_, meter);
             return;
         }
         const std::size_t oldGroups = groups_;
-        const std::size_t newGroups = oldGroups + std::max<std::size_t>(1, oldGroups / 2);
-        control_.grow(padded(newGroups * kGroup), meter);
-        std::memset(control_.data() + oldGroups * kGroup, kFree,
-                    padded(newGroups * kGroup) - oldGroups * kGroup);
+        const std::size_t newGroups =
+            oldGroups + std::max<std::size_t>(1, oldGroups * kGrowNum / 8);
+        control_.grow(newGroups * kGroup, meter);
+        std::memset(control_.data() + oldGroups * kGroup, kFree, (newGroups - oldGroups) * kGroup);
         keys_.grow(newGroups * kGroup, meter);
         if constexpr (kDepths)
             depths_.grow(newGroups * kGroup, meter);
         groups_ = newGroups;
-        limit_ = groups_ * kGroup / 16 * kFillSixteenths;
+        limit_ = groups_ * kFill;
         std::vector<Entry, MeteredAllocator<Entry>> later{MeteredAllocator<Entry>(&meter)};
         std::array<Entry, kGroup> taken;
         for (std::size_t g = oldGroups; g-- > 0;) {
@@ -430,23 +353,26 @@ struct PassResult {
 template <typename Key, bool kDepths> class Search {
   public:
     using Table = StateTable<Key, kDepths>;
+    template <typename T> using List = std::vector<T, MeteredAllocator<T>>;
 
     Search(const TiltEngine& engine, const LoneBlockTest* dead, const SolveOptions& options,
            Meter& meter, int depthLimit, Reached& reached)
         : engine_(engine), packing_(engine.walls(), engine.start()), dead_(dead), options_(options),
-          meter_(meter), limit_(depthLimit), reached_(reached), tables_(kPartitions),
-          pending_(kPartitions), nextPending_(kPartitions) {
+          meter_(meter), limit_(depthLimit), reached_(reached), tables_(kPartitions) {
         // Tables start at different sizes, so that they do not all grow at the same moment:
-        // the tables' fill spreads out instead of sawing up and down together.
-        for (std::size_t p = 0; p < kPartitions; ++p)
+        // their fill spreads out instead of sawing up and down together.
+        for (std::size_t p = 0; p < kPartitions; ++p) {
             tables_[p].setInitialGroups(static_cast<std::size_t>(
-                256.0 / Table::kGroup * std::pow(kGrowth, static_cast<double>(p) / kPartitions) +
+                256.0 / Table::kGroup *
+                    std::pow(1.0 + Table::kGrowNum / 8.0, static_cast<double>(p) / kPartitions) +
                 0.5));
+            current_.emplace_back(MeteredAllocator<Key>(&meter));
+            next_.emplace_back(MeteredAllocator<Key>(&meter));
+        }
     }
 
     // Breadth first from `start` (reached by `last`, 0 for none) through depth `limit_`.
-    // With kDepths, stores the depth of every state and stops once every state of depth up
-    // to the limit is stored.
+    // With kDepths, stores the depth of every state.
     PassResult run(const Position& start, int last) {
         PassResult result;
         lastProgress_ = std::chrono::steady_clock::now();
@@ -454,34 +380,27 @@ template <typename Key, bool kDepths> class Search {
             return result;
         // The start: its board need not be settled, so a child that equals it is still
         // expanded.
-        const Position startBoard = start;
         Buffers& own = buffers_.local();
         for (int d = 1; d <= 4; ++d) {
             if (d == last)
                 continue;
-            const Position child = engine_.tilt(startBoard, d);
+            const Position child = engine_.tilt(start, d);
             if (TiltEngine::cleared(child)) {
                 result.goal = 1;
-                break;
+                return result;
             }
             if (dead_ && dead_->dead(child))
                 continue;
             push(own, Key::of(child, d, packing_), false);
         }
-        if (result.goal > 0)
-            return result;
         reached_.proven = 1;
         insertAll(1);
-        std::uint64_t stored = totalStates();
-        progress(1, stored, true);
+        progress(1, true);
         for (int depth = 1; depth < limit_; ++depth) {
-            std::uint64_t frontier = 0;
-            for (std::size_t p = 0; p < kPartitions; ++p) {
-                pending_[p] = nextPending_[p];
-                nextPending_[p] = 0;
-                frontier += pending_[p];
-            }
-            if (frontier == 0) {
+            std::swap(current_, next_);
+            for (auto& part : next_)
+                part.clear();
+            if (frontier() == 0) {
                 result.exhausted = true;
                 break;
             }
@@ -492,44 +411,73 @@ template <typename Key, bool kDepths> class Search {
                 return result;
             }
             reached_.proven = depth + 1;
-            progress(depth + 1, totalStates(), true);
+            progress(depth + 1, true);
         }
         result.states = 1 + totalStates();
         reached_.proven = limit_;
         return result;
     }
 
-    // Depth-first along the breadth-first layers to the goal depth, in move order; marks
-    // states it has exhausted so that each is walked once.
-    bool walk(const Position& p, int last, int depth, int goal, std::vector<int>& moves) {
-        for (int d = 1; d <= 4; ++d) {
-            if (d == last)
-                continue;
-            const Position child = engine_.tilt(p, d);
-            if (depth + 1 == goal) {
-                if (TiltEngine::cleared(child)) {
-                    moves.push_back(d);
-                    return true;
-                }
-                continue;
-            }
-            if (TiltEngine::cleared(child))
-                continue;
-            const Key key = Key::of(child, d, packing_);
-            const std::uint64_t hash = hashOf(key);
-            Depth* mark = tables_[partitionOf(hash)].find(key, hash);
-            if (!mark || *mark != static_cast<Depth>(depth + 1))
-                continue;
-            moves.push_back(d);
-            if (walk(child, d, depth + 1, goal, moves))
-                return true;
-            moves.pop_back();
-            *mark = kDead;
+    // The first shortest solution in move order, for a search that kept depths through
+    // goal - 1. Going back from the goal one depth at a time, every state of that depth that has
+    // a child on the way to the goal is marked as such, all tables in parallel; then the moves
+    // follow the first marked child from the start.
+    std::vector<int> solution(const Position& start, int last, int goal) {
+        for (int depth = goal - 1; depth >= 1; --depth) {
+            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kPartitions, 1),
+                              [&](const tbb::blocked_range<std::size_t>& range) {
+                                  for (std::size_t p = range.begin(); p != range.end(); ++p)
+                                      markLeading(p, depth, goal);
+                              });
+            checkStop();
         }
-        return false;
+        std::vector<int> moves;
+        Position p = start;
+        for (int depth = 0; depth < goal; ++depth) {
+            for (int d = 1; d <= 4; ++d) {
+                if (d == last)
+                    continue;
+                const Position child = engine_.tilt(p, d);
+                if (leads(child, d, depth + 1, goal)) {
+                    moves.push_back(d);
+                    p = child;
+                    last = d;
+                    break;
+                }
+            }
+        }
+        return moves;
     }
 
   private:
+    // Marks a state of the goal's way; its depth is below this bit.
+    static constexpr Depth kLeads = 0x8000;
+
+    // Whether the state reached by `d` at `depth` lies on a shortest way to the goal.
+    bool leads(const Position& child, int d, int depth, int goal) {
+        if (depth == goal)
+            return TiltEngine::cleared(child);
+        if (TiltEngine::cleared(child))
+            return false;
+        const Key key = Key::of(child, d, packing_);
+        const std::uint64_t hash = hashOf(key);
+        const Depth* mark = tables_[partitionOf(hash)].find(key, hash);
+        return mark && *mark == (static_cast<Depth>(depth) | kLeads);
+    }
+
+    void markLeading(std::size_t p, int depth, int goal) {
+        tables_[p].forEachAt(static_cast<Depth>(depth), [&](const Key& key, Depth& mark) {
+            const Position pos = key.position(packing_);
+            const int from = key.last(packing_);
+            for (int d = 1; d <= 4; ++d) {
+                if (d != from && leads(engine_.tilt(pos, d), d, depth + 1, goal)) {
+                    mark |= kLeads;
+                    return;
+                }
+            }
+        });
+    }
+
     // A child and its table hash, bit 0 set when it is not to be expanded.
     struct Child {
         Key key;
@@ -537,13 +485,20 @@ template <typename Key, bool kDepths> class Search {
     };
     // One thread's children of the chunk being expanded, by the table they go to.
     struct Buffers {
-        std::vector<std::vector<Child, MeteredAllocator<Child>>> parts;
+        std::vector<List<Child>> parts;
     };
 
     std::uint64_t totalStates() const {
         std::uint64_t n = 0;
         for (const auto& t : tables_)
             n += t.size();
+        return n;
+    }
+
+    std::uint64_t frontier() const {
+        std::uint64_t n = 0;
+        for (const auto& part : current_)
+            n += part.size();
         return n;
     }
 
@@ -562,74 +517,71 @@ template <typename Key, bool kDepths> class Search {
             throw Stopped{};
     }
 
-    void progress(int depth, std::uint64_t states, bool force) {
+    void progress(int depth, bool force) {
         if (!options_.progress)
             return;
         const auto now = std::chrono::steady_clock::now();
         if (!force && now - lastProgress_ < std::chrono::milliseconds(100))
             return;
         lastProgress_ = now;
-        options_.progress(SolveProgress{depth, 1 + states, meter_.used()});
+        options_.progress(SolveProgress{depth, 1 + totalStates(), meter_.used()});
     }
 
-    // Expands every state waiting at `depth`, chunk by chunk: a chunk's tables are scanned
-    // in parallel and their children sorted by table into per-thread buffers, then every
-    // table takes its children in parallel. Answers true when a child is cleared.
+    // Expands every state of the current layer, a chunk at a time: the chunk's states are
+    // expanded in parallel into per-thread buffers sorted by table, then every table takes
+    // its children, in parallel. Answers true when a child is cleared.
     bool expandLayer(int depth) {
-        const int mark = pendingMark(depth);
-        const std::size_t budgetBytes = std::clamp<std::size_t>(
-            meter_.used() / 32, std::size_t{1} << 20, std::size_t{64} << 20);
-        const std::uint64_t chunkStates =
-            std::max<std::uint64_t>(4096, budgetBytes / (3 * sizeof(Child)));
-        std::size_t first = 0;
-        while (first < kPartitions) {
-            std::size_t last = first;
-            std::uint64_t n = 0;
-            while (last < kPartitions && (n == 0 || n + pending_[last] <= chunkStates))
-                n += pending_[last++];
-            std::atomic<bool> cleared{false};
-            tbb::parallel_for(tbb::blocked_range<std::size_t>(first, last, 1),
-                              [&](const tbb::blocked_range<std::size_t>& range) {
-                                  Buffers& own = buffers_.local();
-                                  for (std::size_t p = range.begin(); p != range.end(); ++p) {
-                                      if (!pending_[p] || cleared)
-                                          continue;
-                                      if (expandTable(p, mark, own)) {
-                                          cleared = true;
+        // Children of one chunk take at most about a 128th of the memory in use.
+        const std::size_t bufferBytes = std::clamp<std::size_t>(
+            meter_.used() / 128, std::size_t{1} << 20, std::size_t{64} << 20);
+        const std::size_t chunk = std::max<std::size_t>(4096, bufferBytes / (3 * sizeof(Child)));
+        for (std::size_t p = 0; p < kPartitions; ++p) {
+            List<Key>& part = current_[p];
+            for (std::size_t first = 0; first < part.size(); first += chunk) {
+                // Chunks stay within one table's list; a list shorter than a chunk is one.
+                const std::size_t last = std::min(part.size(), first + chunk);
+                std::atomic<bool> cleared{false};
+                tbb::parallel_for(tbb::blocked_range<std::size_t>(first, last, 256),
+                                  [&](const tbb::blocked_range<std::size_t>& range) {
+                                      if (cleared)
                                           return;
-                                      }
-                                  }
-                              });
-            if (cleared)
-                return true;
-            checkStop();
+                                      if (expand(part, range.begin(), range.end()))
+                                          cleared = true;
+                                  });
+                if (cleared)
+                    return true;
+                checkStop();
+                pending_ += last - first;
+                if (pending_ >= chunk) {
+                    pending_ = 0;
+                    insertAll(depth + 1);
+                    progress(reached_.proven, false);
+                }
+            }
+            // Done with: its memory goes back at once.
+            List<Key>(MeteredAllocator<Key>(&meter_)).swap(part);
+        }
+        if (pending_) {
+            pending_ = 0;
             insertAll(depth + 1);
-            progress(reached_.proven, totalStates(), false);
-            first = last;
         }
         return false;
     }
 
-    bool expandTable(std::size_t p, int mark, Buffers& own) {
-        bool cleared = false;
-        std::uint32_t sinceCheck = 0;
-        tables_[p].takePending(mark, [&](const Key& parent) {
-            if (cleared)
-                return;
-            if (++sinceCheck == 512) {
-                sinceCheck = 0;
+    bool expand(const List<Key>& parents, std::size_t first, std::size_t last) {
+        Buffers& own = buffers_.local();
+        for (std::size_t i = first; i < last; ++i) {
+            if (((i - first) & 255) == 255)
                 checkStop();
-            }
+            const Key& parent = parents[i];
             const Position pos = parent.position(packing_);
-            const int last = parent.last(packing_);
+            const int from = parent.last(packing_);
             for (int d = 1; d <= 4; ++d) {
-                if (d == last)
+                if (d == from)
                     continue;
                 const Position child = engine_.tilt(pos, d);
-                if (TiltEngine::cleared(child)) {
-                    cleared = true;
-                    return;
-                }
+                if (TiltEngine::cleared(child))
+                    return true;
                 if (dead_ && dead_->dead(child))
                     continue;
                 // A tilt that moved nothing is a state of its own, but it is never expanded:
@@ -637,35 +589,35 @@ template <typename Key, bool kDepths> class Search {
                 // is the parent or one of the parent's other children, all met already.
                 push(own, Key::of(child, d, packing_), child == pos);
             }
-        });
-        return cleared;
+        }
+        return false;
     }
 
-    // Every table takes the children sorted to it; new ones wait for `childDepth`.
+    // Every table takes the children sorted to it; new ones that are to be expanded join
+    // the next layer.
     void insertAll(int childDepth) {
-        const int mark = pendingMark(childDepth);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kPartitions, 1),
                           [&](const tbb::blocked_range<std::size_t>& range) {
                               for (std::size_t p = range.begin(); p != range.end(); ++p)
-                                  insertInto(p, mark, childDepth);
+                                  insertInto(p, childDepth);
                           });
-        if (!kDepths)
-            reached_.states = 1 + totalStates();
         for (auto& b : buffers_)
             for (auto& part : b.parts)
                 part.clear();
+        if (!kDepths)
+            reached_.states = 1 + totalStates();
     }
 
-    void insertInto(std::size_t p, int mark, int childDepth) {
+    void insertInto(std::size_t p, int childDepth) {
         Table& table = tables_[p];
-        std::uint64_t added = 0;
+        List<Key>& next = next_[p];
         // Control bytes are fetched this many children ahead, keys half as many.
-        constexpr std::size_t kAhead = 48, kKeyAhead = 24;
+        constexpr std::size_t kAhead = 16, kKeyAhead = 8;
         std::uint32_t sinceCheck = 0;
         for (auto& b : buffers_) {
             if (b.parts.empty())
                 continue;
-            auto& part = b.parts[p];
+            const auto& part = b.parts[p];
             const std::size_t n = part.size();
             const Child* children = part.data();
             for (std::size_t j = 0; j < std::min(kAhead, n); ++j)
@@ -682,22 +634,12 @@ template <typename Key, bool kDepths> class Search {
                     checkStop();
                 }
                 const Child& c = children[i];
-                const bool quiet = c.hashQuiet & 1;
-                std::uint8_t* where = nullptr;
-                const auto r =
-                    table.insert(c.key, c.hashQuiet & ~std::uint64_t{1}, quiet ? kDone : mark, mark,
-                                 static_cast<Depth>(childDepth), meter_, &where);
-                if (r == Table::Insert::New) {
-                    if (!quiet)
-                        ++added;
-                } else if (r == Table::Insert::KnownPending && quiet) {
-                    // Met quietly as well: it need not be expanded after all.
-                    *where = static_cast<std::uint8_t>((*where & 0x1F) | (kDone << 5));
-                    --added;
-                }
+                if (table.insert(c.key, c.hashQuiet & ~std::uint64_t{1},
+                                 static_cast<Depth>(childDepth), meter_) &&
+                    !(c.hashQuiet & 1))
+                    next.push_back(c.key);
             }
         }
-        nextPending_[p] += added;
     }
 
     const TiltEngine& engine_;
@@ -708,7 +650,9 @@ template <typename Key, bool kDepths> class Search {
     int limit_;
     Reached& reached_;
     std::vector<Table> tables_;
-    std::vector<std::uint64_t> pending_, nextPending_;
+    // The states to expand at this depth, and the new ones for the next, by table.
+    std::vector<List<Key>> current_, next_;
+    std::size_t pending_ = 0; // parents expanded since the children were last entered
     tbb::enumerable_thread_specific<Buffers> buffers_;
     std::chrono::steady_clock::time_point lastProgress_;
 };
@@ -738,7 +682,7 @@ SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
     Reached again;
     Search<Key, true> search(engine, dead, options, meter, first.goal - 1, again);
     search.run(engine.start(), options.lastDirection);
-    search.walk(engine.start(), options.lastDirection, 0, first.goal, result.moves);
+    result.moves = search.solution(engine.start(), options.lastDirection, first.goal);
     result.status = SolveStatus::Solved;
     return result;
 }
