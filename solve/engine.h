@@ -21,7 +21,8 @@ constexpr std::uint64_t kColumn7 = kColumn0 << 7;
 
 // Moves every tile whose neighbour towards the tilt edge is empty one cell, until none can;
 // the tiles thus end packed in order against the edge or a wall, as the passes leave them.
-template <int Shift, std::uint64_t Blocked> inline void settle(Position& p, std::uint64_t walls) {
+template <int Shift, std::uint64_t Blocked>
+[[gnu::always_inline]] inline void settle(Position& p, std::uint64_t walls) {
     for (;;) {
         const std::uint64_t empty = ~(p.occ | walls);
         // Movers: tiles whose target cell (index - Shift for Shift > 0) is empty.
@@ -55,13 +56,13 @@ template <int Shift, std::uint64_t Blocked> inline void settle(Position& p, std:
     }
 }
 
-inline std::uint64_t pairCells(std::uint64_t x) {
+[[gnu::always_inline]] inline std::uint64_t pairCells(std::uint64_t x) {
     const std::uint64_t across = x & (x >> 1) & ~kColumn7; // cell i and i + 1
     const std::uint64_t down = x & (x >> 8);               // cell i and i + 8
     return across | (across << 1) | down | (down << 8);
 }
 
-inline bool removeBits(Position& p) {
+[[gnu::always_inline]] inline bool removeBits(Position& p) {
     const std::uint64_t a = p.k0 & ~p.k1, b = p.k1 & ~p.k0, c = p.k0 & p.k1;
     const std::uint64_t gone = pairCells(a) | pairCells(b) | pairCells(c);
     if (!gone)

@@ -127,13 +127,17 @@ inline std::uint8_t tagOf(std::uint64_t hash) {
 constexpr std::uint8_t kFree = 0x80;
 
 // Open addressing in groups of 16 slots, probed group after group. A key's home group is its
-// hash scaled to the number of groups, so a table can take any size; it grows by half, in
-// place, once 14 slots in 16 are taken, which keeps it between 58 % and 87.5 % full.
-template <typename Key, bool kDepths> class StateTable {
+// hash scaled to the number of groups, so a table can take any size; it grows by a quarter, in
+// place, once 14 slots in 16 are taken, which keeps it between 70 % and 87.5 % full. Small steps
+// cost more moves (every key moves about four times in all) but keep the memory near the keys'
+// own size, with the tables' sizes spread so that their average fill stays near 78 %.
+// Tables sit on cache lines of their own: the threads filling two tables side by side must not
+// fight over one line.
+template <typename Key, bool kDepths> class alignas(64) StateTable {
   public:
     static constexpr std::size_t kGroup = 16;
     static constexpr std::size_t kFill = 14;   // slots in 16 taken before the table grows
-    static constexpr std::size_t kGrowNum = 3; // it grows by kGrowNum / 8
+    static constexpr std::size_t kGrowNum = 2; // it grows by kGrowNum / 8
 
     StateTable() = default;
     StateTable(const StateTable&) = delete;
@@ -262,11 +266,11 @@ template <typename Key, bool kDepths> class StateTable {
         std::uint8_t control;
     };
 
-    // Grows by half in place. Homes scale with the number of groups, so walking the old groups
+    // Grows in place. Homes scale with the number of groups, so walking the old groups
     // from the last down, each key's new home lies at or above its old group, among groups
     // already walked; a key for which that fails (near the start, or one that would wrap round
     // the end) waits in a side list and is placed once the walk is done.
-    [[gnu::noinline]] void grow(Meter& meter) {
+    void grow(Meter& meter) {
         if (!groups_) {
             allocate(initialGroups_, meter);
             return;
@@ -366,8 +370,8 @@ template <typename Key, bool kDepths> class Search {
                 256.0 / Table::kGroup *
                     std::pow(1.0 + Table::kGrowNum / 8.0, static_cast<double>(p) / kPartitions) +
                 0.5));
-            current_.emplace_back(MeteredAllocator<Key>(&meter));
-            next_.emplace_back(MeteredAllocator<Key>(&meter));
+            current_.push_back({List<Key>(MeteredAllocator<Key>(&meter))});
+            next_.push_back({List<Key>(MeteredAllocator<Key>(&meter))});
         }
     }
 
@@ -399,7 +403,7 @@ template <typename Key, bool kDepths> class Search {
         for (int depth = 1; depth < limit_; ++depth) {
             std::swap(current_, next_);
             for (auto& part : next_)
-                part.clear();
+                part.keys.clear();
             if (frontier() == 0) {
                 result.exhausted = true;
                 break;
@@ -498,7 +502,7 @@ template <typename Key, bool kDepths> class Search {
     std::uint64_t frontier() const {
         std::uint64_t n = 0;
         for (const auto& part : current_)
-            n += part.size();
+            n += part.keys.size();
         return n;
     }
 
@@ -531,12 +535,12 @@ template <typename Key, bool kDepths> class Search {
     // expanded in parallel into per-thread buffers sorted by table, then every table takes
     // its children, in parallel. Answers true when a child is cleared.
     bool expandLayer(int depth) {
-        // Children of one chunk take at most about a 128th of the memory in use.
+        // Children of one chunk take at most about a 32nd of the memory in use.
         const std::size_t bufferBytes = std::clamp<std::size_t>(
-            meter_.used() / 128, std::size_t{1} << 20, std::size_t{64} << 20);
+            meter_.used() / 32, std::size_t{4} << 20, std::size_t{64} << 20);
         const std::size_t chunk = std::max<std::size_t>(4096, bufferBytes / (3 * sizeof(Child)));
         for (std::size_t p = 0; p < kPartitions; ++p) {
-            List<Key>& part = current_[p];
+            List<Key>& part = current_[p].keys;
             for (std::size_t first = 0; first < part.size(); first += chunk) {
                 // Chunks stay within one table's list; a list shorter than a chunk is one.
                 const std::size_t last = std::min(part.size(), first + chunk);
@@ -610,7 +614,7 @@ template <typename Key, bool kDepths> class Search {
 
     void insertInto(std::size_t p, int childDepth) {
         Table& table = tables_[p];
-        List<Key>& next = next_[p];
+        List<Key>& next = next_[p].keys;
         // Control bytes are fetched this many children ahead, keys half as many.
         constexpr std::size_t kAhead = 16, kKeyAhead = 8;
         std::uint32_t sinceCheck = 0;
@@ -651,7 +655,10 @@ template <typename Key, bool kDepths> class Search {
     Reached& reached_;
     std::vector<Table> tables_;
     // The states to expand at this depth, and the new ones for the next, by table.
-    std::vector<List<Key>> current_, next_;
+    struct alignas(64) Lane {
+        List<Key> keys;
+    };
+    std::vector<Lane> current_, next_;
     std::size_t pending_ = 0; // parents expanded since the children were last entered
     tbb::enumerable_thread_specific<Buffers> buffers_;
     std::chrono::steady_clock::time_point lastProgress_;
