@@ -1,6 +1,8 @@
-// Turns per second of the play rules (slide, then remove and slide again while pairs vanish)
-// and of the solver's tilt engine, side by side on the same random boards; then the searches on
-// the dense reference board (unsolvable, so the plain 99-move search must meet every state).
+// Turns per second of the play rules (slide, then remove and slide again while
+// pairs vanish) and of the solver's tilt engine, side by side on the same
+// random boards; then the searches on the dense reference board (unsolvable, so
+// the plain 99-move search must meet every state), the hardest random boards
+// found, and how fast a running search stops.
 #include "engine.h"
 #include "parse.h"
 #include "remove.h"
@@ -11,11 +13,15 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -91,7 +97,8 @@ void report(benchmark::State& state, const SolveResult& result) {
         static_cast<double>(result.states) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// Arguments: move limit, threads (0: every core), pruning of dead states (0 or 1).
+// Arguments: move limit, threads (0: every core), pruning of dead states (0 or
+// 1).
 void solveBench(benchmark::State& state, const char* path) {
     const Board board = level(path);
     SolveOptions options;
@@ -114,6 +121,63 @@ BENCHMARK(BM_SolveDense1)->Args({10, 1, 0})->Args({20, 1, 0})->Unit(benchmark::k
 BENCHMARK(BM_SolveDense1)->Args({99, 1, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 // Dead from its first state.
 BENCHMARK(BM_SolveDense1)->Args({99, 0, 1})->Unit(benchmark::kMicrosecond);
+
+// The hardest of several thousand random walled boards (3-6 BlockA, 9-14
+// BlockB, two BlockC), pruned, on 1, 2, 4, 8 and every core: hard1 is
+// unsolvable (2.2e7 states), hard2 and hard3 clear in 28 and 25 moves.
+void threadArgs(benchmark::internal::Benchmark* b) {
+    for (const int threads : {1, 2, 4, 8, 0})
+        b->Args({99, threads, 1});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+}
+void BM_SolveHard1(benchmark::State& state) {
+    solveBench(state, QUORVIX_DATA "/hard1.asm");
+}
+void BM_SolveHard2(benchmark::State& state) {
+    solveBench(state, QUORVIX_DATA "/hard2.asm");
+}
+void BM_SolveHard3(benchmark::State& state) {
+    solveBench(state, QUORVIX_DATA "/hard3.asm");
+}
+BENCHMARK(BM_SolveHard1)->Apply(threadArgs);
+BENCHMARK(BM_SolveHard2)->Apply(threadArgs);
+BENCHMARK(BM_SolveHard3)->Apply(threadArgs);
+
+// From a stop request to solve() returning, with the memory freed, while a
+// search of well over 1e8 states runs on every core; the request comes after
+// the given milliseconds.
+void BM_StopLatency(benchmark::State& state) {
+    const Board board = level(QUORVIX_DATA "/huge1.asm");
+    double worst = 0;
+    for (auto _ : state) {
+        std::stop_source stop;
+        SolveOptions options;
+        options.moveLimit = 99;
+        options.stop = stop.get_token();
+        std::chrono::steady_clock::time_point asked;
+        std::jthread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+            asked = std::chrono::steady_clock::now();
+            stop.request_stop();
+        });
+        const SolveResult result = solve(board, options);
+        const auto returned = std::chrono::steady_clock::now();
+        stopper.join();
+        const double ms = std::chrono::duration<double, std::milli>(returned - asked).count();
+        state.SetIterationTime(ms / 1000);
+        worst = std::max(worst, ms);
+        if (result.reason != GiveUpReason::Stopped)
+            state.SkipWithError("the search was not stopped");
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_StopLatency)
+    ->Arg(50)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

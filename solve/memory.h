@@ -17,6 +17,16 @@
 
 namespace quorvix {
 
+#if defined(__linux__)
+// Unmaps a mapping made for a MeteredArray; large ones go back to the kernel in the background.
+void releaseMapping(void* p, std::size_t bytes);
+#endif
+
+// Memory for the search's buffers, or null. Blocks of a megabyte and more are mapped, and
+// given back in the background like the tables.
+void* allocateBlock(std::size_t bytes);
+void releaseBlock(void* p, std::size_t bytes);
+
 class Meter {
   public:
     explicit Meter(std::size_t budget) : budget_(budget ? budget : ~std::size_t{0}) {}
@@ -53,16 +63,16 @@ template <typename T> struct MeteredAllocator {
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
         meter->take(bytes);
-        try {
-            return static_cast<T*>(::operator new(bytes));
-        } catch (...) {
+        void* p = allocateBlock(bytes);
+        if (!p) {
             meter->give(bytes);
-            throw;
+            throw std::bad_alloc();
         }
+        return static_cast<T*>(p);
     }
     // Out of line: GCC 12 otherwise warns, wrongly, of a use after free inside std::vector.
     [[gnu::noinline]] void deallocate(T* p, std::size_t n) {
-        ::operator delete(p);
+        releaseBlock(p, n * sizeof(T));
         meter->give(n * sizeof(T));
     }
     template <typename U> bool operator==(const MeteredAllocator<U>& other) const {
@@ -94,7 +104,7 @@ template <typename T> class MeteredArray {
         void* p = nullptr;
         bool mapped = false;
 #if defined(__linux__)
-        if (bytes >= kHugePage) {
+        if (bytes >= kMapped) {
             p = mapFresh(bytes);
             mapped = p != nullptr;
         } else
@@ -122,7 +132,7 @@ template <typename T> class MeteredArray {
         }
         meter.take(bytes - bytes_);
 #if defined(__linux__)
-        if (mapped_ || bytes >= kHugePage) {
+        if (mapped_ || bytes >= kMapped) {
             void* fresh = mapFresh(bytes);
             if (!fresh) {
                 meter.give(bytes - bytes_);
@@ -135,7 +145,7 @@ template <typename T> class MeteredArray {
                               MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
                 // The kernel would not move the pages (the range may have been split): copy.
                 std::memcpy(fresh, data_, bytes_);
-                munmap(data_, roundUp(bytes_));
+                releaseMapping(data_, roundUp(bytes_));
             }
             data_ = static_cast<T*>(fresh);
             bytes_ = bytes;
@@ -173,17 +183,18 @@ template <typename T> class MeteredArray {
     }
 
   private:
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20; // the size that is mapped
+    static constexpr std::size_t kMapped = std::size_t{1} << 20; // arrays this large are mapped
+    static constexpr std::size_t kPage = 4096;
 
 #if defined(__linux__)
-    // A fresh mapping of whole 2 MB steps, or null.
+    // A fresh mapping, or null.
     static void* mapFresh(std::size_t bytes) {
         void* p = mmap(nullptr, roundUp(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                        -1, 0);
         return p == MAP_FAILED ? nullptr : p;
     }
     static std::size_t roundUp(std::size_t bytes) {
-        return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        return (bytes + kPage - 1) / kPage * kPage;
     }
 #endif
 
@@ -192,7 +203,7 @@ template <typename T> class MeteredArray {
             return;
 #if defined(__linux__)
         if (mapped_)
-            munmap(data_, roundUp(bytes_));
+            releaseMapping(data_, roundUp(bytes_));
         else
 #endif
             std::free(data_);

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,8 @@ inline std::uint8_t tagOf(std::uint64_t hash) {
     return static_cast<std::uint8_t>((hash >> 1) & 0x7F);
 }
 
+struct Stopped {};
+
 // Each slot has a control byte: 0x80 when free, else seven bits of its key's hash, so that a
 // lookup compares only the keys whose bits agree.
 constexpr std::uint8_t kFree = 0x80;
@@ -146,6 +149,7 @@ template <typename Key, bool kDepths> class alignas(64) StateTable {
     std::size_t size() const { return count_; }
 
     void setInitialGroups(std::size_t groups) { initialGroups_ = groups; }
+    void setStop(std::stop_token stop) { stop_ = std::move(stop); }
 
     // A lookup touches two lines: the home group's control bytes, then the key they point
     // at. The first is fetched well ahead, the second once the first has arrived.
@@ -287,30 +291,36 @@ template <typename Key, bool kDepths> class alignas(64) StateTable {
         limit_ = groups_ * kFill;
         std::vector<Entry, MeteredAllocator<Entry>> later{MeteredAllocator<Entry>(&meter)};
         std::array<Entry, kGroup> taken;
+        std::array<std::size_t, kGroup> homes;
         for (std::size_t g = oldGroups; g-- > 0;) {
+            // Large tables take a while to walk: a stop request may end the walk half way,
+            // which leaves the table fit only to be freed.
+            if ((g & 4095) == 0 && stop_.stop_requested())
+                throw Stopped{};
             std::size_t n = 0;
             std::uint8_t* control = control_.data() + g * kGroup;
-            for (std::size_t i = 0; i < kGroup; ++i) {
-                if (control[i] == kFree)
-                    continue;
+            unsigned matches, free;
+            scan(control, 0, matches, free);
+            for (unsigned used = ~free & 0xFFFF; used; used &= used - 1) {
+                const int i = std::countr_zero(used);
                 taken[n++] = {keys_[g * kGroup + i], kDepths ? depths_[g * kGroup + i] : Depth{0},
                               control[i]};
                 control[i] = kFree;
             }
+            // The homes first, all at once, then the moves.
             for (std::size_t j = 0; j < n; ++j)
-                if (!place(taken[j], g))
+                homes[j] = home(hashOf(taken[j].key));
+            for (std::size_t j = 0; j < n; ++j)
+                if (homes[j] < g || !place(taken[j], homes[j]))
                     later.push_back(taken[j]);
         }
         for (const Entry& e : later)
-            place(e, 0, true);
+            place(e, home(hashOf(e.key)), true);
     }
 
-    // Puts the entry in the first free slot from its home on, unless its home lies below
-    // group `lowest` or the probe would wrap round; answers whether it did.
-    bool place(const Entry& e, std::size_t lowest, bool wrap = false) {
-        std::size_t g = home(hashOf(e.key));
-        if (g < lowest)
-            return false;
+    // Puts the entry in the first free slot from group `g` on; answers false, placing nothing,
+    // if the probe would wrap round the end and `wrap` is not set.
+    bool place(const Entry& e, std::size_t g, bool wrap = false) {
         for (;;) {
             std::uint8_t* c = control_.data() + g * kGroup;
             unsigned matches, free;
@@ -336,9 +346,8 @@ template <typename Key, bool kDepths> class alignas(64) StateTable {
     MeteredArray<Depth> depths_;
     std::size_t groups_ = 0, limit_ = 0, count_ = 0;
     std::size_t initialGroups_ = 16;
+    std::stop_token stop_;
 };
-
-struct Stopped {};
 
 // How far a search has got, kept up to date while it runs, so that a search that gives up
 // still says what it proved.
@@ -366,6 +375,7 @@ template <typename Key, bool kDepths> class Search {
         // Tables start at different sizes, so that they do not all grow at the same moment:
         // their fill spreads out instead of sawing up and down together.
         for (std::size_t p = 0; p < kPartitions; ++p) {
+            tables_[p].setStop(options.stop);
             tables_[p].setInitialGroups(static_cast<std::size_t>(
                 256.0 / Table::kGroup *
                     std::pow(1.0 + Table::kGrowNum / 8.0, static_cast<double>(p) / kPartitions) +

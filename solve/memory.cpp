@@ -1,0 +1,104 @@
+#include "memory.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace quorvix {
+
+#if defined(__linux__)
+namespace {
+
+// Unmaps large regions on a thread of its own, started with the first of them. It lives as long
+// as the process, asleep while there is nothing to unmap.
+class Unmapper {
+  public:
+    Unmapper() {
+        std::thread([this] { run(); }).detach();
+    }
+
+    void add(void* p, std::size_t bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            work_.emplace_back(p, bytes);
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void run() {
+        for (;;) {
+            std::vector<std::pair<void*, std::size_t>> batch;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !work_.empty(); });
+                batch.swap(work_);
+            }
+            // The pages go first, under the kernel's shared lock, so that the unmapping,
+            // which takes it alone, is short and the searches' own mappings wait little.
+            for (const auto& [p, bytes] : batch) {
+                madvise(p, bytes, MADV_DONTNEED);
+                munmap(p, bytes);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::pair<void*, std::size_t>> work_;
+};
+
+} // namespace
+
+void releaseMapping(void* p, std::size_t bytes) {
+    // Giving back a gigabyte takes the kernel about a tenth of a second, which a stopped search
+    // must not wait for.
+    constexpr std::size_t kLarge = std::size_t{1} << 20;
+    if (bytes >= kLarge) {
+        try {
+            // Never destroyed: the thread may still be at work when the process ends.
+            static Unmapper* unmapper = new Unmapper;
+            unmapper->add(p, bytes);
+            return;
+        } catch (...) {
+            // No thread to be had: unmap here.
+        }
+    }
+    munmap(p, bytes);
+}
+#endif
+
+namespace {
+constexpr std::size_t kMappedBlock = std::size_t{1} << 20;
+constexpr std::size_t kPage = 4096;
+} // namespace
+
+void* allocateBlock(std::size_t bytes) {
+#if defined(__linux__)
+    if (bytes >= kMappedBlock) {
+        void* p = mmap(nullptr, (bytes + kPage - 1) / kPage * kPage, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? nullptr : p;
+    }
+#endif
+    return std::malloc(bytes ? bytes : 1);
+}
+
+void releaseBlock(void* p, std::size_t bytes) {
+#if defined(__linux__)
+    if (bytes >= kMappedBlock) {
+        releaseMapping(p, (bytes + kPage - 1) / kPage * kPage);
+        return;
+    }
+#endif
+    std::free(p);
+}
+
+} // namespace quorvix
