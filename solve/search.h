@@ -64,7 +64,7 @@ inline std::uint64_t mix(std::uint64_t h) {
     return h ^ (h >> 32);
 }
 
-// A level's layout, for keys that need it.
+// What a key may need to know of its level to pack a state (the keys here need nothing yet).
 struct Packing {
     Packing(std::uint64_t, const Position& start) : tiles(std::popcount(start.occ)) {}
     int tiles = 0;
@@ -676,7 +676,7 @@ template <typename Key, bool kDepths> class Search {
 
 // A first pass without depths answers whether and how soon the board clears, which for an
 // unsolvable level is the whole work. A solved one is searched again to one short of its goal
-// depth, this time keeping depths, and the moves are walked back from that.
+// depth, this time keeping depths, and the moves are read from that.
 template <typename Key>
 SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
                        const SolveOptions& options, Meter& meter, Reached& reached) {
