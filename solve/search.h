@@ -64,25 +64,19 @@ inline std::uint64_t mix(std::uint64_t h) {
     return h ^ (h >> 32);
 }
 
-// What a key may need to know of its level to pack a state (the keys here need nothing yet).
-struct Packing {
-    Packing(std::uint64_t, const Position& start) : tiles(std::popcount(start.occ)) {}
-    int tiles = 0;
-};
-
 // A state packed without loss: the occupancy, then the kind bits of the occupied cells only,
 // with the last direction in two bits between them. Needs at most 30 loose tiles.
 struct PackedKey {
     static constexpr int kMaxTiles = 30;
     std::uint64_t occ, kinds;
-    static PackedKey of(const Position& p, int last, const Packing&) {
+    static PackedKey of(const Position& p, int last) {
         return {p.occ, extractBits(p.k0, p.occ) | (std::uint64_t(last - 1) << 30) |
                            (extractBits(p.k1, p.occ) << 32)};
     }
-    Position position(const Packing&) const {
+    Position position() const {
         return {occ, depositBits(kinds & 0x3FFFFFFF, occ), depositBits(kinds >> 32, occ)};
     }
-    int last(const Packing&) const { return static_cast<int>((kinds >> 30) & 3) + 1; }
+    int last() const { return static_cast<int>((kinds >> 30) & 3) + 1; }
     bool operator==(const PackedKey&) const = default;
     std::uint64_t hash() const {
         return mix(occ * 0x9E3779B97F4A7C15ULL ^
@@ -93,11 +87,11 @@ struct PackedKey {
 // Any level: the bit planes as they are.
 struct FullKey {
     std::uint64_t occ, k0, k1, direction;
-    static FullKey of(const Position& p, int last, const Packing&) {
+    static FullKey of(const Position& p, int last) {
         return {p.occ, p.k0, p.k1, static_cast<std::uint64_t>(last)};
     }
-    Position position(const Packing&) const { return {occ, k0, k1}; }
-    int last(const Packing&) const { return static_cast<int>(direction); }
+    Position position() const { return {occ, k0, k1}; }
+    int last() const { return static_cast<int>(direction); }
     bool operator==(const FullKey&) const = default;
     std::uint64_t hash() const {
         return mix((occ * 0x9E3779B97F4A7C15ULL) ^ (k0 * 0xC2B2AE3D27D4EB4FULL) ^
@@ -370,8 +364,8 @@ template <typename Key, bool kDepths> class Search {
 
     Search(const TiltEngine& engine, const LoneBlockTest* dead, const SolveOptions& options,
            Meter& meter, int depthLimit, Reached& reached)
-        : engine_(engine), packing_(engine.walls(), engine.start()), dead_(dead), options_(options),
-          meter_(meter), limit_(depthLimit), reached_(reached), tables_(kPartitions) {
+        : engine_(engine), dead_(dead), options_(options), meter_(meter), limit_(depthLimit),
+          reached_(reached), tables_(kPartitions) {
         // Tables start at different sizes, so that they do not all grow at the same moment:
         // their fill spreads out instead of sawing up and down together.
         for (std::size_t p = 0; p < kPartitions; ++p) {
@@ -405,7 +399,7 @@ template <typename Key, bool kDepths> class Search {
             }
             if (dead_ && dead_->dead(child))
                 continue;
-            push(own, Key::of(child, d, packing_), false);
+            push(own, Key::of(child, d), false);
         }
         reached_.proven = 1;
         insertAll(1);
@@ -473,7 +467,7 @@ template <typename Key, bool kDepths> class Search {
             return TiltEngine::cleared(child);
         if (TiltEngine::cleared(child))
             return false;
-        const Key key = Key::of(child, d, packing_);
+        const Key key = Key::of(child, d);
         const std::uint64_t hash = hashOf(key);
         const Depth* mark = tables_[partitionOf(hash)].find(key, hash);
         return mark && *mark == (static_cast<Depth>(depth) | kLeads);
@@ -481,8 +475,8 @@ template <typename Key, bool kDepths> class Search {
 
     void markLeading(std::size_t p, int depth, int goal) {
         tables_[p].forEachAt(static_cast<Depth>(depth), [&](const Key& key, Depth& mark) {
-            const Position pos = key.position(packing_);
-            const int from = key.last(packing_);
+            const Position pos = key.position();
+            const int from = key.last();
             for (int d = 1; d <= 4; ++d) {
                 if (d != from && leads(engine_.tilt(pos, d), d, depth + 1, goal)) {
                     mark |= kLeads;
@@ -588,8 +582,8 @@ template <typename Key, bool kDepths> class Search {
             if (((i - first) & 255) == 255)
                 checkStop();
             const Key& parent = parents[i];
-            const Position pos = parent.position(packing_);
-            const int from = parent.last(packing_);
+            const Position pos = parent.position();
+            const int from = parent.last();
             for (int d = 1; d <= 4; ++d) {
                 if (d == from)
                     continue;
@@ -601,7 +595,7 @@ template <typename Key, bool kDepths> class Search {
                 // A tilt that moved nothing is a state of its own, but it is never expanded:
                 // its board is settled in the parent's direction too, so each of its children
                 // is the parent or one of the parent's other children, all met already.
-                push(own, Key::of(child, d, packing_), child == pos);
+                push(own, Key::of(child, d), child == pos);
             }
         }
         return false;
@@ -657,7 +651,6 @@ template <typename Key, bool kDepths> class Search {
     }
 
     const TiltEngine& engine_;
-    const Packing packing_;
     const LoneBlockTest* dead_;
     const SolveOptions& options_;
     Meter& meter_;
@@ -704,24 +697,22 @@ SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
     return result;
 }
 
+inline SolveResult gaveUp(GiveUpReason reason, const Reached& reached) {
+    SolveResult result;
+    result.status = SolveStatus::GaveUp;
+    result.reason = reason;
+    result.provenDepth = reached.proven;
+    result.states = reached.states;
+    return result;
+}
+
+// For a board that needs a search: solve() has answered the others already.
 inline SolveResult solveWith(const Board& board, const SolveOptions& options) {
     SolveResult result;
     Meter meter(options.memoryBudget);
     const TiltEngine engine(board);
     const Position start = engine.start();
-    if (TiltEngine::cleared(start)) {
-        result.status = SolveStatus::Solved;
-        result.states = 1;
-        return result;
-    }
     const LoneBlockTest dead(engine.walls(), start);
-    if (options.pruneDead && dead.deadAtStart()) {
-        result.status = SolveStatus::Unsolvable;
-        result.exhausted = true;
-        result.states = 1;
-        result.provenDepth = std::max(0, options.moveLimit);
-        return result;
-    }
     const LoneBlockTest* test = options.pruneDead ? &dead : nullptr;
     const int threads = options.threads > 0 ? options.threads : availableCores();
     Reached reached;
@@ -734,17 +725,9 @@ inline SolveResult solveWith(const Board& board, const SolveOptions& options) {
                 result = solveKeyed<FullKey>(engine, test, options, meter, reached);
         });
     } catch (const Stopped&) {
-        result = SolveResult{};
-        result.status = SolveStatus::GaveUp;
-        result.reason = GiveUpReason::Stopped;
-        result.provenDepth = reached.proven;
-        result.states = reached.states;
+        result = gaveUp(GiveUpReason::Stopped, reached);
     } catch (const std::bad_alloc&) {
-        result = SolveResult{};
-        result.status = SolveStatus::GaveUp;
-        result.reason = GiveUpReason::MemoryBudget;
-        result.provenDepth = reached.proven;
-        result.states = reached.states;
+        result = gaveUp(GiveUpReason::MemoryBudget, reached);
     }
     result.peakBytes = meter.peak();
     return result;

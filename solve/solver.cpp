@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include <sched.h>
 #include <thread>
@@ -27,7 +29,29 @@ bool haveBmi2() {
 }
 } // namespace
 
+std::optional<SolveResult> answerWithoutSearch(const Board& board, const SolveOptions& options) {
+    SolveResult result;
+    result.states = 1;
+    if (options.moveLimit < 0)
+        return result;
+    const TiltEngine engine(board);
+    if (TiltEngine::cleared(engine.start())) {
+        result.status = SolveStatus::Solved;
+        return result;
+    }
+    if (options.moveLimit == 0)
+        return result;
+    if (options.pruneDead && LoneBlockTest(engine.walls(), engine.start()).deadAtStart()) {
+        result.exhausted = true;
+        result.provenDepth = options.moveLimit;
+        return result;
+    }
+    return std::nullopt;
+}
+
 SolveResult solve(const Board& board, const SolveOptions& options) {
+    if (std::optional<SolveResult> answer = answerWithoutSearch(board, options))
+        return *std::move(answer);
     try {
 #if defined(QUORVIX_HAVE_BMI2_VARIANT)
         if (haveBmi2() && !options.portable)

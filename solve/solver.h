@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -72,6 +73,11 @@ SolveResult solve(const Board& board, const SolveOptions& options);
 // True when some region of connected non-wall cells holds exactly one block of a kind: that
 // block can never meet a partner, so the board can never be cleared.
 bool hasLoneBlock(const Board& board);
+
+// The answer for a board that needs no search, at once and without threads or tables: a move
+// limit below 0 (no play fits in it), a board without blocks, a limit of 0, or, when pruning, a
+// lone block from the start. Nothing for any other board. solve() answers these the same way.
+std::optional<SolveResult> answerWithoutSearch(const Board& board, const SolveOptions& options);
 
 // The cores this process may run on.
 int availableCores();

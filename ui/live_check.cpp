@@ -26,15 +26,9 @@ LiveCheck::LiveCheck(QLabel* outcome, QLabel* moves, std::size_t memoryBudget, Q
 
 void LiveCheck::check(const Board& board, const QString& moveLimitText) {
     limit_ = moveLimitRoundedDown(moveLimitText.toStdString());
-    std::optional<SolveResult> decided;
-    if (!board.hasBlocks() && limit_ >= 0) {
-        decided = SolveResult{};
-        decided->status = SolveStatus::Solved;
-    } else if (limit_ <= 0 || hasLoneBlock(board)) {
-        decided = SolveResult{};
-        decided->status = SolveStatus::Unsolvable;
-    }
-    if (decided) {
+    SolveOptions options;
+    options.moveLimit = limit_;
+    if (const std::optional<SolveResult> decided = answerWithoutSearch(board, options)) {
         awaited_ = 0;
         checkingDelay_.stop();
         if (solver_.started())
