@@ -26,6 +26,13 @@ constexpr bool pairs(TileCode t) {
     return t > Stone;
 }
 
+// The tile's name as a person would say it, for screen readers.
+constexpr const char* tileName(TileCode t) {
+    constexpr const char* names[kTileKinds] = {"Blank",   "Wall",    "Stone",
+                                               "Block A", "Block B", "Block C"};
+    return names[t];
+}
+
 // Each tile picture as an 8 x 8 design, top row first, most significant bit leftmost, 1 = black.
 // The palette images draw every design pixel as a 2 x 2 square.
 using TileDesign = std::array<std::uint8_t, 8>;

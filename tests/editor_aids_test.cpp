@@ -335,6 +335,27 @@ class EditorAidsTest : public QObject {
         QVERIFY(!grid->cell(33)->focusMarker());
     }
 
+    // A screen reader says what each control is: the palette buttons have no caption to see,
+    // but each names its tile.
+    void everyControlThatTakesTheFocusHasAName() {
+        const QList<QWidget*> widgets = editor->findChildren<QWidget*>();
+        int focusable = 0;
+        for (QWidget* w : widgets) {
+            if (!(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            ++focusable;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(a);
+            QVERIFY2(!a->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
+        }
+        QVERIFY(focusable >= 14); // the board, three fields, four buttons, six options
+        const char* tiles[] = {"Blank", "Wall", "Stone", "Block A", "Block B", "Block C"};
+        for (int k = 1; k <= 6; ++k)
+            QCOMPARE(
+                QAccessible::queryAccessibleInterface(editor->option(k))->text(QAccessible::Name),
+                QLatin1String(tiles[k - 1]));
+    }
+
     void pasteLevelTakesTheFirstListingAsOneStep() {
         const std::string two = listingOf(kTwoMoves, "12", "First", "GKMW") + "\r\n\r\n" +
                                 listingOf(kOneMove, "3", "Second", "BCDF");

@@ -7,13 +7,6 @@
 
 namespace quorvix {
 
-namespace {
-
-const char* const kTileNames[kTileKinds] = {"Blank",   "Wall",    "Stone",
-                                            "Block A", "Block B", "Block C"};
-
-} // namespace
-
 void GridCell::setFocusMarker(bool on) {
     if (on == marker_)
         return;
@@ -58,7 +51,7 @@ QString BoardGrid::cellDescription(int index) const {
     return QStringLiteral("Cell %1, %2: %3")
         .arg(index % Board::kSide + 1)
         .arg(index / Board::kSide + 1)
-        .arg(QLatin1String(kTileNames[cells_[index]->tile()]));
+        .arg(QLatin1String(tileName(cells_[index]->tile())));
 }
 
 void BoardGrid::setFocusedCell(int index) {

@@ -117,6 +117,8 @@ Form1::Form1(HostServices& host, std::size_t checkBudget)
     for (int k = 0; k < kTileKinds; ++k) {
         options_[k] = new QRadioButton(this);
         options_[k]->setObjectName(QStringLiteral("Option%1").arg(k + 1));
+        // No caption to see, but a name to hear: the tile the button picks.
+        options_[k]->setAccessibleName(QLatin1String(tileName(static_cast<TileCode>(k))));
         optionGroup_->addButton(options_[k], k + 1);
         palette_[k] = new TileCell(images_, k, false, this);
         palette_[k]->setObjectName(QStringLiteral("Picture%1").arg(k + 2));
@@ -147,6 +149,7 @@ Form1::Form1(HostServices& host, std::size_t checkBudget)
     logo_->setPixmap(logo);
     logo_->setGeometry(QRect(QPoint(px(4440), px(240)), logo.size()));
     logo_->setToolTip(QStringLiteral("Quorvix Level Editor\nPaint, save, test\n(c) 2026"));
+    logo_->setAccessibleName(QStringLiteral("Quorvix logo"));
 
     // The first two lines keep the credits; the last two show the live check.
     const int creditTops[4] = {1080, 1320, 1560, 1800};
