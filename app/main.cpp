@@ -1,3 +1,4 @@
+#include "clipboard_keeper.h"
 #include "form1.h"
 #include "qt_host.h"
 
@@ -12,5 +13,8 @@ int main(int argc, char** argv) {
     quorvix::QtHost host;
     quorvix::Form1 editor(host);
     editor.show();
-    return app.exec();
+    const int status = app.exec();
+    // The windows are hidden by now; the saved listing must outlive the process.
+    quorvix::keepClipboardAfterExit();
+    return status;
 }
