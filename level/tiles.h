@@ -26,10 +26,10 @@ constexpr bool pairs(TileCode t) {
     return t > Stone;
 }
 
-// The tile's name as a person would say it, for screen readers.
+// The tile kind's name, as screen readers say it.
 constexpr const char* tileName(TileCode t) {
-    constexpr const char* names[kTileKinds] = {"Blank",   "Wall",    "Stone",
-                                               "Block A", "Block B", "Block C"};
+    constexpr const char* names[kTileKinds] = {"Blank",  "Wall",   "Stone",
+                                               "BlockA", "BlockB", "BlockC"};
     return names[t];
 }
 

@@ -321,13 +321,13 @@ class EditorAidsTest : public QObject {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(grid);
         QVERIFY(a);
         QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Board"));
-        QCOMPARE(a->text(QAccessible::Description), QStringLiteral("Cell 3, 2: Wall"));
+        QCOMPARE(a->text(QAccessible::Description), QStringLiteral("Row 2, column 3: Wall"));
         for (int i = 0; i < 7; ++i)
             QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(grid->focusedCell(), 58);
-        QCOMPARE(a->text(QAccessible::Description), QStringLiteral("Cell 3, 8: Blank"));
+        QCOMPARE(a->text(QAccessible::Description), QStringLiteral("Row 8, column 3: Blank"));
         QCOMPARE(QAccessible::queryAccessibleInterface(editor->Text2())->text(QAccessible::Name),
-                 QStringLiteral("Max:"));
+                 QStringLiteral("Max"));
 
         // A click moves the focus there, and the marker waits for the keyboard.
         QTest::mouseClick(editor->Picture1(33), Qt::LeftButton);
@@ -349,7 +349,7 @@ class EditorAidsTest : public QObject {
             QVERIFY2(!a->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
         }
         QVERIFY(focusable >= 14); // the board, three fields, four buttons, six options
-        const char* tiles[] = {"Blank", "Wall", "Stone", "Block A", "Block B", "Block C"};
+        const char* tiles[] = {"Blank", "Wall", "Stone", "BlockA", "BlockB", "BlockC"};
         for (int k = 1; k <= 6; ++k)
             QCOMPARE(
                 QAccessible::queryAccessibleInterface(editor->option(k))->text(QAccessible::Name),

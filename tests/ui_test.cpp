@@ -1,9 +1,11 @@
+#include "board_grid.h"
 #include "form1.h"
 #include "form2.h"
 #include "listing.h"
 #include "qt_host.h"
 #include "twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -176,27 +178,87 @@ class UiTest : public QObject {
         QCOMPARE(editor->Text1()->text(), QStringLiteral("Level1_0"));
     }
 
-    void tabOrderFollowsTheDesign() {
-        const QStringList expected = {QStringLiteral("Text1"),    QStringLiteral("Text2"),
-                                      QStringLiteral("Text3"),    QStringLiteral("Command1"),
-                                      QStringLiteral("Command2"), QStringLiteral("Command4"),
-                                      QStringLiteral("Command3"), QStringLiteral("Option1")};
-        QWidget* w = editor->Text1();
-        for (const QString& name : expected) {
-            QCOMPARE(w->objectName(), name);
-            do
-                w = w->nextInFocusChain();
-            while (!(w->focusPolicy() & Qt::TabFocus));
-        }
+    // The board (the cells' one tab stop) comes first and has the focus when a window opens, so
+    // that Space right after Test tilts nothing and arrow keys in the editor change no option.
+    void focusStartsOnTheBoardAndFollowsTheTabOrder() {
+        auto walk = [](QWidget* from, std::initializer_list<const char*> expected) {
+            QWidget* w = from;
+            for (const char* name : expected) {
+                QCOMPARE(w->objectName(), QLatin1String(name));
+                do
+                    w = w->nextInFocusChain();
+                while (!(w->focusPolicy() & Qt::TabFocus));
+            }
+        };
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        QCOMPARE(QApplication::focusWidget(), editor->grid());
+        walk(editor->grid(), {"Grid", "Text1", "Text2", "Text3", "Command1", "Command2", "Command4",
+                              "Command3", "Option1", "Option2"});
+        QTest::keyClick(editor->grid(), Qt::Key_Down);
+        QVERIFY(editor->option(1)->isChecked());
+
         Form2& f = openTest();
-        QWidget* b = f.command(1);
-        for (const char* name :
-             {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"}) {
-            QCOMPARE(b->objectName(), QLatin1String(name));
-            do
-                b = b->nextInFocusChain();
-            while (!(b->focusPolicy() & Qt::TabFocus));
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.grid()));
+        walk(f.grid(), {"Grid", "Command1", "Command2", "Command3", "Command4", "Command5",
+                        "Command6", "Grid"});
+        QTest::keyClick(f.grid(), Qt::Key_Space);
+        QCOMPARE(int(f.maxt()), 4);
+        // A reopened window starts on the board again.
+        f.command(6)->setFocus();
+        QTest::keyClick(f.command(6), Qt::Key_Space); // Close
+        QVERIFY(!f.isVisible());
+        openTest();
+        QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.grid()));
+    }
+
+    // Every control where the design puts it, in pixels at 15 twips each; a width of 0 marks a
+    // control that sizes itself, whose left is its own rule.
+    void everyControlSitsWhereTheDesignPutsIt_data() {
+        QTest::addColumn<bool>("inTestWindow");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("twips");
+        struct Row {
+            bool test;
+            const char* name;
+            int left, top, width, height;
+        };
+        const Row rows[] = {
+            {false, "Picture1(0)", 50, 50, 270, 270}, // sized to the framed picture
+            {false, "Option1", 2400, 120, 255, 350},    {false, "Label3", 3120, 0, 1215, 255},
+            {false, "Text1", 3120, 240, 1215, 285},     {false, "Label4", 3120, 600, 375, 255},
+            {false, "Text2", 3120, 840, 375, 285},      {false, "Label5", 3600, 600, 735, 255},
+            {false, "Text3", 3600, 840, 735, 285},      {false, "Command1", 3120, 1200, 1215, 255},
+            {false, "Command2", 3120, 1440, 1215, 255}, {false, "Command4", 3120, 1680, 1215, 255},
+            {false, "Command3", 3120, 1920, 1215, 255}, {false, "Picture8", 4440, 240, 1560, 720},
+            {false, "Label1", 4440, 1080, 1560, 255},   {false, "Label2", 4440, 1320, 1560, 255},
+            {false, "Label6", 4440, 1560, 1560, 255},   {false, "Label7", 4440, 1800, 1560, 255},
+            {false, "Line1", 2340, 0, 15, 2295},        {true, "Picture1(0)", 120, 120, 270, 270},
+            {true, "Label1", 3480, 120, 0, 195},        {true, "Command1", 2640, 720, 615, 495},
+            {true, "Command2", 3240, 720, 855, 255},    {true, "Command4", 3240, 960, 855, 255},
+            {true, "Command3", 4080, 720, 615, 495},    {true, "Command5", 2580, 1680, 2175, 255},
+            {true, "Command6", 2580, 1920, 2175, 255},  {true, "Line1", 2400, 0, 15, 2415},
+        };
+        for (const Row& r : rows)
+            QTest::addRow("%s %s", r.test ? "test" : "editor", r.name)
+                << r.test << QString::fromLatin1(r.name) << QRect(r.left, r.top, r.width, r.height);
+    }
+    void everyControlSitsWhereTheDesignPutsIt() {
+        QFETCH(bool, inTestWindow);
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        QWidget* window = inTestWindow ? static_cast<QWidget*>(&openTest()) : editor.get();
+        QList<QWidget*> found = window->findChildren<QWidget*>(name);
+        QCOMPARE(found.size(), 1);
+        QWidget* w = found[0];
+        const QPoint at = w->mapTo(window, QPoint(0, 0));
+        if (twips.width() == 0) {
+            QCOMPARE(at.y(), px(twips.top()));
+            QCOMPARE(w->size(), w->sizeHint());
+            return;
         }
+        QCOMPARE(QRect(at, w->size()),
+                 twipRect(twips.left(), twips.top(), twips.width(), twips.height()));
     }
 
     void fieldsRefuseCharactersPastTheirLimit() {
@@ -317,9 +379,9 @@ class UiTest : public QObject {
     }
 
     void arrowKeysTiltOncePerPressOnWindowAndButtons_data() {
-        QTest::addColumn<int>("focus"); // 0: the window itself, else CommandN
+        QTest::addColumn<int>("focus"); // 0: the board, else CommandN
         QTest::addColumn<int>("modifiers");
-        QTest::newRow("window") << 0 << int(Qt::NoModifier);
+        QTest::newRow("board") << 0 << int(Qt::NoModifier);
         QTest::newRow("Left button, shift") << 1 << int(Qt::ShiftModifier);
         QTest::newRow("Reload button, ctrl") << 5 << int(Qt::ControlModifier);
         QTest::newRow("Close button, alt") << 6 << int(Qt::AltModifier);
@@ -331,7 +393,7 @@ class UiTest : public QObject {
         setMoveLimit(QStringLiteral("9"));
         Form2& f = openTest();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        QWidget* target = focus == 0 ? static_cast<QWidget*>(&f) : f.command(focus);
+        QWidget* target = focus == 0 ? static_cast<QWidget*>(f.grid()) : f.command(focus);
         target->setFocus();
         const auto mods = Qt::KeyboardModifiers(modifiers);
         QTest::keyClick(target, Qt::Key_Left, mods);
@@ -422,13 +484,168 @@ class UiTest : public QObject {
         editor->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(editor.get()));
         paint(2, {10});
-        QTest::qWait(600); // past the moment in which Test's own copy counts
         f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QCOMPARE(int(f.maxt()), 3);
         QCOMPARE(int(f.last()), 0);
         QCOMPARE(f.board().at(10), Wall);
         QCOMPARE(f.Picture1(10)->tile(), Wall);
+    }
+
+    // Test copies once, whenever the window system's activation follows, during a turn
+    // included; and whether or not it follows, a later move into the window from the editor
+    // copies the editor's level afresh.
+    void testCopiesOnceAndLaterActivationsCopyAfresh() {
+        paint(4, {0});
+        setMoveLimit(QStringLiteral("5"));
+        Form2& f = openTest();
+        QTest::mouseClick(f.command(3), Qt::LeftButton); // before the activation is handled
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(int(f.maxt()), 4);
+        QCOMPARE(f.board().at(7), BlockA);
+
+        // Back and forth through the editor, with nothing changed there: a fresh copy.
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(int(f.maxt()), 5);
+        QCOMPARE(f.board(), editor->board());
+
+        // Test while the window is still the active one: no activation follows this time, and
+        // the next entry from the editor still copies what the editor has then.
+        QTest::mouseClick(f.command(1), Qt::LeftButton);
+        editor->testLevel();
+        QCOMPARE(int(f.maxt()), 5);
+        QTest::mouseClick(f.command(2), Qt::LeftButton);
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        paint(2, {20});
+        setMoveLimit(QStringLiteral("7"));
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(f.board().at(20), Wall);
+        QCOMPARE(int(f.maxt()), 7);
+    }
+
+    // The window system's close unloads the test window: the next Test loads a new one at the
+    // first place. Close only hides it, and Test shows the same window where it was.
+    void titleBarCloseUnloadsAndCloseHides() {
+        Form2* f = &openTest();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->move(40, 30);
+        QTest::mouseClick(f->command(6), Qt::LeftButton);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(&openTest(), f);
+        QCOMPARE(f->pos(), QPoint(40, 30));
+
+        QPointer<Form2> old = f;
+        QTest::mouseClick(f->command(1), Qt::LeftButton);
+        QCOMPARE(int(f->maxt()), 3);
+        QVERIFY(f->close() == false || !f->isVisible());
+        QVERIFY(!f->isVisible());
+        QCOMPARE(editor->testWindow(), nullptr);
+        QTRY_VERIFY(old.isNull());
+        f = &openTest();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->geometry(), QRect(212, 312, 326, 161));
+        QCOMPARE(int(f->maxt()), 4);
+        QCOMPARE(f->Picture1(63)->pos(), QPoint(8 + 18 * 7, 8 + 18 * 7));
+    }
+
+    // Requests held during a pause run in the order they came, Test among them.
+    void heldRequestsKeepTheirOrder_data() {
+        QTest::addColumn<QString>("requests"); // c: Close, x: title-bar close, t: Test, r: Reload
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("sameWindow");
+        QTest::newRow("Close, Test") << QStringLiteral("ct") << true << true;
+        QTest::newRow("Test, Close") << QStringLiteral("tc") << false << true;
+        QTest::newRow("title-bar close, Test") << QStringLiteral("xt") << true << false;
+        QTest::newRow("title-bar close, Reload") << QStringLiteral("xr") << false << false;
+        QTest::newRow("Reload, Close, Test") << QStringLiteral("rct") << true << true;
+    }
+    void heldRequestsKeepTheirOrder() {
+        QFETCH(QString, requests);
+        QFETCH(bool, shown);
+        QFETCH(bool, sameWindow);
+        paint(4, {0, 2});
+        setMoveLimit(QStringLiteral("5"));
+        QPointer<Form2> f = &openTest();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        bool sent = false;
+        DuringTurn during([&] {
+            if (!f || !f->turnRunning() || sent)
+                return;
+            sent = true;
+            for (QChar r : requests) {
+                if (r == QLatin1Char('c'))
+                    QTest::mouseClick(f->command(6), Qt::LeftButton);
+                else if (r == QLatin1Char('x'))
+                    f->close();
+                else if (r == QLatin1Char('t'))
+                    QTest::mouseClick(editor->Command4(), Qt::LeftButton);
+                else
+                    QTest::mouseClick(f->command(5), Qt::LeftButton);
+            }
+            QVERIFY(f->isVisible()); // nothing ran yet
+        });
+        QTest::mouseClick(f->command(1), Qt::LeftButton);
+        QVERIFY(sent);
+        Form2* now = editor->testWindow();
+        QCOMPARE(now != nullptr && now == f.data(), sameWindow);
+        QCOMPARE(now != nullptr && now->isVisible(), shown);
+        if (shown) { // with a fresh copy
+            QCOMPARE(int(now->maxt()), 5);
+            QCOMPARE(int(now->last()), 0);
+            QCOMPARE(now->board(), editor->board());
+        }
+        if (!sameWindow)
+            QTRY_VERIFY(f.isNull());
+    }
+
+    // What a screen reader hears: every cell by place and tile, following paints and tilts;
+    // the options by tile, the fields by their labels, the rest by its text.
+    void screenReaderNamesEveryControl() {
+        auto name = [](QWidget* w) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            return a ? a->text(QAccessible::Name) : QStringLiteral("(none)");
+        };
+        paint(3, {10});
+        QCOMPARE(name(editor->Picture1(0)), QStringLiteral("Row 1, column 1: Blank"));
+        QCOMPARE(name(editor->Picture1(10)), QStringLiteral("Row 2, column 3: Stone"));
+        paint(5, {63});
+        QCOMPARE(name(editor->Picture1(63)), QStringLiteral("Row 8, column 8: BlockB"));
+        const char* kinds[] = {"Blank", "Wall", "Stone", "BlockA", "BlockB", "BlockC"};
+        for (int k = 1; k <= 6; ++k)
+            QCOMPARE(name(editor->option(k)), QLatin1String(kinds[k - 1]));
+        QCOMPARE(name(editor->Text1()), QStringLiteral("Caption"));
+        QCOMPARE(name(editor->Text2()), QStringLiteral("Max"));
+        QCOMPARE(name(editor->Text3()), QStringLiteral("Pass"));
+        QCOMPARE(name(editor->findChild<QLabel*>(QStringLiteral("Picture8"))),
+                 QStringLiteral("Quorvix logo"));
+        QCOMPARE(name(editor->Command4()), QStringLiteral("Test"));
+        QCOMPARE(name(editor->label(3)), QStringLiteral("Caption:"));
+
+        Form2& f = openTest();
+        QCOMPARE(name(f.Picture1(10)), QStringLiteral("Row 2, column 3: Stone"));
+        QCOMPARE(name(f.Label1()), QStringLiteral("Max: 4"));
+        QCOMPARE(name(f.command(5)), QStringLiteral("Reload Level"));
+        QTest::mouseClick(f.command(4), Qt::LeftButton); // down
+        QCOMPARE(name(f.Picture1(10)), QStringLiteral("Row 2, column 3: Blank"));
+        QCOMPARE(name(f.Picture1(58)), QStringLiteral("Row 8, column 3: Stone"));
+        QCOMPARE(name(f.Label1()), QStringLiteral("Max: 3"));
+
+        // Nothing in either window is left without a name but the line between the areas.
+        for (QWidget* window : {static_cast<QWidget*>(editor.get()), static_cast<QWidget*>(&f)})
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+                if (!a || a->role() == QAccessible::Separator || !w->isVisibleTo(window))
+                    continue;
+                if (qobject_cast<QLabel*>(w) && qobject_cast<QLabel*>(w)->text().isEmpty() &&
+                    qobject_cast<QLabel*>(w)->pixmap().isNull())
+                    continue; // a live-check line with nothing to say yet
+                QVERIFY2(!a->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
+            }
     }
 
     void exitDuringATurnEndsAtOnce() {

@@ -38,7 +38,7 @@ class BoardGrid : public QWidget {
     const std::array<TileCell*, Board::kCells>& cells() const { return tileCells_; }
     int focusedCell() const { return focused_; }
     void setFocusedCell(int index);
-    // What a screen reader hears for a cell: "Cell 3, 1: Wall", column and row counted from 1.
+    // What a screen reader hears for the focused cell: its name, "Row 1, column 3: Wall".
     QString cellDescription(int index) const;
     // Call after the cells moved: the grid covers them all.
     void fitToCells();
@@ -66,6 +66,27 @@ class BoardGrid : public QWidget {
     int lastEntered_ = -1;
     int stroke_ = 0; // nonzero while a drag stroke lasts
     int strokes_ = 0;
+};
+
+// The test window's 64 cells as one control: it takes the focus (the window's arrow keys then
+// tilt) and is named for screen readers, but a click or a key on it changes nothing.
+class BoardView : public QWidget {
+    Q_OBJECT
+  public:
+    BoardView(const TileImages& images, QWidget* parent);
+
+    const std::array<TileCell*, Board::kCells>& cells() const { return cells_; }
+    // Call after the cells moved: the view covers them all.
+    void fitToCells();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    std::array<TileCell*, Board::kCells> cells_{};
+    bool keyboardFocus_ = false;
 };
 
 } // namespace quorvix

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "accessible_roles.h"
 #include "board_grid.h"
 #include "form2.h"
 #include "host_services.h"
@@ -23,6 +24,8 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QUndoStack>
+
+#include <algorithm>
 
 namespace quorvix {
 
@@ -105,6 +108,7 @@ Form1::Form1(HostServices& host, std::size_t checkBudget)
     setFont(uiFont());
     setGeometry(px(kLeft), px(kTop), px(kInnerWidth), px(kInnerHeight));
     setFixedSize(px(kInnerWidth), px(kInnerHeight));
+    installAccessibleRoles();
 
     grid_ = new BoardGrid(images_, this);
     cells_ = grid_->cells();
@@ -138,6 +142,9 @@ Form1::Form1(HostServices& host, std::size_t checkBudget)
     labels_[2]->setBuddy(text1_);
     labels_[3]->setBuddy(text2_);
     labels_[4]->setBuddy(text3_);
+    text1_->setAccessibleName(QStringLiteral("Caption"));
+    text2_->setAccessibleName(QStringLiteral("Max"));
+    text3_->setAccessibleName(QStringLiteral("Pass"));
     save_ = makeButton(this, "Command1", "Save", twipRect(3120, 1200, 1215, 255));
     clear_ = makeButton(this, "Command2", "Clear", twipRect(3120, 1440, 1215, 255));
     test_ = makeButton(this, "Command4", "Test", twipRect(3120, 1680, 1215, 255));
@@ -172,12 +179,18 @@ Form1::Form1(HostServices& host, std::size_t checkBudget)
                         options_[2], options_[3], options_[4], options_[5]};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+    // The first of the tab order has the focus when the window opens.
+    grid_->setFocus();
 
     load();
     makeAids();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // No handler of an unloaded test window can still be running now.
+    for (const QPointer<Form2>& w : unloaded_)
+        delete w.data();
+}
 
 void Form1::makeAids() {
     undo_ = new QUndoStack(this);
@@ -363,9 +376,28 @@ void Form1::recheck() {
 }
 
 void Form1::testLevel() {
+    // During a turn's pause Test waits behind the requests held there, so that a Close held
+    // before it cannot hide the window it shows.
+    if (form2_ && form2_->turnRunning()) {
+        form2_->afterTurn([this] { testLevel(); });
+        return;
+    }
     if (!form2_)
         form2_ = std::make_unique<Form2>(*this, host_);
     form2_->showAndActivate();
+}
+
+void Form1::unloadTestWindow() {
+    if (!form2_)
+        return;
+    form2_->markUnloaded();
+    form2_->hide();
+    // Its own handler may be what called this: it is deleted once control is back in the
+    // event loop, or with the editor.
+    Form2* gone = form2_.release();
+    unloaded_.erase(std::remove(unloaded_.begin(), unloaded_.end(), nullptr), unloaded_.end());
+    unloaded_.emplace_back(gone);
+    gone->deleteLater();
 }
 
 void Form1::exitProgram() {

@@ -4,12 +4,14 @@
 #include "edit_commands.h"
 #include "tile_cell.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -29,6 +31,7 @@ class LiveCheck;
 
 // Draws a one-pixel vertical line from (x, top) to (x, bottom).
 class VerticalLine : public QWidget {
+    Q_OBJECT
   public:
     VerticalLine(int x, int top, int bottom, QWidget* parent);
 
@@ -73,6 +76,8 @@ class Form1 : public QWidget, public EditTarget {
     void clearBoard();
     void testLevel();
     void exitProgram();
+    // The window system closed the test window: it goes, and the next Test loads a new one.
+    void unloadTestWindow();
 
     // The authoring aids, as the context menu and their shortcuts run them.
     void pasteLevel();
@@ -117,6 +122,7 @@ class Form1 : public QWidget, public EditTarget {
     QAction* setMax_ = nullptr;
     bool applying_ = false; // an edit is writing the fields: one check at its end
     std::unique_ptr<Form2> form2_;
+    std::vector<QPointer<Form2>> unloaded_; // deleted once back in the event loop
 };
 
 // Lays out the 64 cells edge to edge from cell 0's position, eight to a row (cell i at column

@@ -1,5 +1,7 @@
 #include "form2.h"
 
+#include "accessible_roles.h"
+#include "board_grid.h"
 #include "form1.h"
 #include "host_services.h"
 #include "movelimit.h"
@@ -64,15 +66,15 @@ Form2::Form2(Form1& editor, HostServices& host)
     setFont(uiFont());
     setGeometry(px(kLeft), px(kTop), px(kInnerWidth), px(kInnerHeight));
     setFixedSize(px(kInnerWidth), px(kInnerHeight));
-    setFocusPolicy(Qt::StrongFocus);
+    installAccessibleRoles();
 
     // Load: the grid, drawn with the editor's pictures.
-    for (int i = 0; i < Board::kCells; ++i) {
-        cells_[i] = new TileCell(editor_.tileImages(), i, true, this);
-        cells_[i]->setObjectName(QStringLiteral("Picture1(%1)").arg(i));
-    }
+    grid_ = new BoardView(editor_.tileImages(), this);
+    grid_->installEventFilter(this);
+    cells_ = grid_->cells();
     cells_[0]->move(px(120), px(120));
     layOutGrid(cells_);
+    grid_->fitToCells();
     new VerticalLine(px(kLineX), 0, px(kLineBottom), this);
 
     label_ = new QLabel(QStringLiteral("Max:"), this);
@@ -95,9 +97,12 @@ Form2::Form2(Form1& editor, HostServices& host)
     }
     connect(buttons_[4], &QPushButton::clicked, this, &Form2::reloadLevel);
     connect(buttons_[5], &QPushButton::clicked, this, &Form2::closeWindow);
-    // Tab order: Left, Up, Right, Down, Reload Level, Close.
+    // Tab order: the board, Left, Up, Right, Down, Reload Level, Close; the board has the focus
+    // when the window opens.
+    setTabOrder(grid_, buttons_[0]);
     for (int n = 0; n + 1 < 6; ++n)
         setTabOrder(buttons_[n], buttons_[n + 1]);
+    grid_->setFocus();
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("solutionMenu"));
@@ -125,11 +130,33 @@ std::int16_t Form2::remove() {
 }
 
 void Form2::showAndActivate() {
-    show();
-    raise();
-    activateWindow();
-    testCopiedAt_ = isActiveWindow() ? -1e9 : host_.clockSeconds();
-    whenIdle([this] { activate(); });
+    whenIdle([this] {
+        if (!isVisible())
+            grid_->setFocus(); // every opening starts on the board
+        show();
+        if (!watchedHandle_ && windowHandle()) {
+            // Exposure comes once the window manager has framed the window: the label's
+            // centring then sees the real outer width.
+            watchedHandle_ = windowHandle();
+            watchedHandle_->installEventFilter(this);
+        }
+        raise();
+        activateWindow();
+        activate();
+        // The window system's activation that follows, if any, is this same one.
+        testsCopy_ = true;
+    });
+}
+
+void Form2::afterTurn(std::function<void()> action) {
+    if (play_.turnRunning())
+        held_.push_back(std::move(action));
+    else
+        action();
+}
+
+bool Form2::holdsTestsCopy() const {
+    return testsCopy_ && editor_.board() == copiedBoard_ && editor_.moveLimitText() == copiedLimit_;
 }
 
 QPushButton* Form2::directionButton(int direction) const {
@@ -147,18 +174,29 @@ void Form2::onFocusWindowChanged(QWindow* now) {
         return; // this window's menu or message box: coming back from it is no fresh copy
     QWindow* previous = lastActive_;
     lastActive_ = now;
-    if (now != windowHandle() || previous == now || !isVisible())
+    if (previous == now || !isVisible())
         return;
-    const bool justCopied = host_.clockSeconds() - testCopiedAt_ < 0.5;
-    testCopiedAt_ = -1e9;
-    if (previous && !justCopied)
+    if (now != windowHandle()) {
+        testsCopy_ = false; // the user is elsewhere in the program: the next entry is a fresh one
+        return;
+    }
+    // The first entry after Test is Test's own activation, whether the window manager made it
+    // (at any moment: whatever was done here meanwhile stays) or the user did. It copies only
+    // what changed in the editor since. A window of the program that is gone since (a closed
+    // message box) was another window too.
+    const bool current = holdsTestsCopy();
+    testsCopy_ = false;
+    if (!current)
         whenIdle([this] { activate(); });
 }
 
 void Form2::activate() {
     solution_->stop();
+    testsCopy_ = false;
     copyBoard();
-    play_.maxt = moveLimitRoundedDown(editor_.moveLimitText().toStdString());
+    copiedBoard_ = play_.board;
+    copiedLimit_ = editor_.moveLimitText();
+    play_.maxt = moveLimitRoundedDown(copiedLimit_.toStdString());
     play_.last = NoDirection;
     label_->adjustSize();
     setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
@@ -192,10 +230,10 @@ bool Form2::turn(int direction) {
 }
 
 void Form2::whenIdle(std::function<void()> action) {
-    if (play_.turnRunning())
-        held_.push_back(std::move(action));
-    else
-        action();
+    afterTurn([this, action = std::move(action)] {
+        if (!unloaded_)
+            action();
+    });
 }
 
 void Form2::copyBoard() {
@@ -216,6 +254,10 @@ int Form2::centredLabelLeft() const {
 void Form2::setLabel(const QString& text) {
     label_->setText(text);
     label_->adjustSize();
+    centreLabel();
+}
+
+void Form2::centreLabel() {
     label_->move(centredLabelLeft(), label_->y());
 }
 
@@ -236,9 +278,11 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // The window sees the key first, then the focused button: the second tilt is refused
-        // by the turn's own rule, so one press makes at most one tilt.
+        // by the turn's own rule, so one press makes at most one tilt. The board has no key
+        // handler of its own.
         if (handleArrow(key)) {
-            handleArrow(key);
+            if (watched != grid_)
+                handleArrow(key);
             return true;
         }
         // A hinted button is the default one, which would take Enter as a click.
@@ -246,14 +290,23 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
         if (button && button->isDefault() && (key == Qt::Key_Return || key == Qt::Key_Enter))
             return true;
     }
+    if (watched == watchedHandle_ && event->type() == QEvent::Expose)
+        centreLabel();
     return QWidget::eventFilter(watched, event);
 }
 
+void Form2::moveEvent(QMoveEvent* event) {
+    // The frame may have become known or changed with the move.
+    if (label_)
+        centreLabel();
+    QWidget::moveEvent(event);
+}
+
 void Form2::closeEvent(QCloseEvent* event) {
-    // The title bar's close hides the window like Close: the next Test lays out nothing new
-    // and copies the level afresh, as a reload would.
+    // The window system's close unloads the window, where Close only hides it: the next Test
+    // loads a new one at the first place.
     event->ignore();
-    closeWindow();
+    whenIdle([this] { editor_.unloadTestWindow(); });
 }
 
 void Form2::hideEvent(QHideEvent* event) {

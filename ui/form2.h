@@ -19,14 +19,16 @@ class QWindow;
 
 namespace quorvix {
 
+class BoardView;
 class Form1;
 class HostServices;
 class SolutionPlayer;
 
 // The test window: plays a copy of the editor's level. A fresh copy is taken on every
 // activation from another of the program's windows and on Reload Level, never on a return from
-// another application. Requests that arrive while a turn is pausing (Reload Level, Close, a
-// re-activation) are held and run, in order, once the turn has ended; further tilts are refused.
+// another application. Requests that arrive while a turn is pausing (Reload Level, Close, the
+// editor's Test, a re-activation) are held and run in the order they came once the turn has
+// ended; further tilts are refused.
 class Form2 : public QWidget {
     Q_OBJECT
   public:
@@ -41,6 +43,7 @@ class Form2 : public QWidget {
     std::int16_t remove();
 
     TileCell* Picture1(int index) const { return cells_[index]; }
+    BoardView* grid() const { return grid_; }
     QLabel* Label1() const { return label_; }
     QPushButton* command(int n) const { return buttons_[n - 1]; } // Command1 .. Command6
     // The button that tilts in `direction` (1..4), else null.
@@ -51,6 +54,10 @@ class Form2 : public QWidget {
 
     // The editor's Test: show, raise and take a fresh copy.
     void showAndActivate();
+    // Runs `action` now, or after the running turn, behind the requests already held.
+    void afterTurn(std::function<void()> action);
+    // Once unloaded, requests still held for this window do nothing.
+    void markUnloaded() { unloaded_ = true; }
 
     // Handlers.
     void activate();
@@ -66,6 +73,7 @@ class Form2 : public QWidget {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -74,14 +82,19 @@ class Form2 : public QWidget {
     void copyBoard();
     void showBoard();
     void setLabel(const QString& text);
+    void centreLabel();
+    // True while Test's own activation is still to come and the editor still holds the level
+    // Test copied.
+    bool holdsTestsCopy() const;
     bool handleArrow(int key);
-    // Runs now, or after the running turn when there is one.
+    // This window's own request: runs now or after the running turn, unless unloaded by then.
     void whenIdle(std::function<void()> action);
     void onFocusWindowChanged(QWindow* now);
 
     Form1& editor_;
     HostServices& host_;
     TestPlay play_;
+    BoardView* grid_ = nullptr;
     std::array<TileCell*, Board::kCells> cells_{};
     std::array<QPushButton*, 6> buttons_{};
     QLabel* label_ = nullptr;
@@ -89,9 +102,13 @@ class Form2 : public QWidget {
     std::unique_ptr<SolutionPlayer> solution_;
     std::vector<std::function<void()>> held_;
     QPointer<QWindow> lastActive_; // the program's last active window, another app ignored
-    // When Test last copied the level itself: the window system's activation that follows
-    // within a moment is the same activation, not a second one.
-    double testCopiedAt_ = -1e9;
+    QWindow* watchedHandle_ = nullptr;
+    // Test copied the level itself: the window system's activation that follows is that same
+    // activation, whenever it comes, if it comes at all.
+    bool testsCopy_ = false;
+    Board copiedBoard_;
+    QString copiedLimit_;
+    bool unloaded_ = false;
 };
 
 } // namespace quorvix

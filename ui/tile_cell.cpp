@@ -1,5 +1,6 @@
 #include "tile_cell.h"
 
+#include "board.h"
 #include "twips.h"
 
 #include <QMouseEvent>
@@ -22,17 +23,31 @@ TileImages loadTileImages() {
     return images;
 }
 
+QString cellName(int index, TileCode tile) {
+    return QStringLiteral("Row %1, column %2: %3")
+        .arg(index / Board::kSide + 1)
+        .arg(index % Board::kSide + 1)
+        .arg(QLatin1String(tileName(tile)));
+}
+
 TileCell::TileCell(const TileImages& images, int index, bool framed, QWidget* parent)
     : QWidget(parent), images_(images), index_(index), framed_(framed) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     sizeToImage();
+    updateName();
 }
 
 void TileCell::setTile(TileCode tile) {
     if (tile == tile_)
         return;
     tile_ = tile;
+    updateName();
     update();
+}
+
+void TileCell::updateName() {
+    // Setting the name also tells a listening screen reader that it changed.
+    setAccessibleName(framed_ ? cellName(index_, tile_) : QLatin1String(tileName(tile_)));
 }
 
 void TileCell::sizeToImage() {

@@ -12,7 +12,8 @@ namespace quorvix {
 using TileImages = std::array<QPixmap, kTileKinds>;
 
 // One image cell: draws the picture of its tile, optionally inside a one-pixel frame, and
-// reports clicks. Drawing never changes the tile.
+// reports clicks. Drawing never changes the tile. A framed cell is one of a board's 64 and is
+// named for screen readers by its place and tile; an unframed one by its tile alone.
 class TileCell : public QWidget {
     Q_OBJECT
   public:
@@ -32,12 +33,17 @@ class TileCell : public QWidget {
     void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
+    void updateName();
+
     const TileImages& images_;
     int index_;
     bool framed_;
     bool pressed_ = false;
     TileCode tile_ = Blank;
 };
+
+// "Row 2, column 5: Wall": a board cell's name, row and column counted from 1.
+QString cellName(int index, TileCode tile);
 
 // The six 16 x 16 tile pictures from the resources.
 TileImages loadTileImages();
