@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The saved listing still pastes after the editor has ended, on private X displays with a window
 # manager and, but for the last case, no clipboard manager: Save, Exit, then paste with xclip.
-# Cases: the listing under every text target and a foreign program taking the clipboard over;
-# Copy Picture's image; the display going away; nothing of the editor's on the clipboard at exit;
-# a clipboard manager that takes the listing, with no keeper started.
+# Cases: the listing under every text target, then another program taking the clipboard over;
+# Copy Picture's image after closing the window; the display going away; nothing of the
+# editor's on the clipboard at Exit; a clipboard manager that takes the listing, no keeper.
 # Usage: clipboard_after_exit.sh EDITOR
 set -euo pipefail
 editor=$1
@@ -29,6 +29,7 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$work/editor.log" ] && tail -n 40 "$work/editor.log" >&2
+    compgen -G "$work/sanitizer.*" >/dev/null && cat "$work"/sanitizer.* >&2
     exit 1
 }
 
@@ -36,10 +37,7 @@ fail() {
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$work/sanitizer"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$work/sanitizer"
 check_sanitizer() {
-    if compgen -G "$work/sanitizer.*" >/dev/null; then
-        cat "$work"/sanitizer.* >&2
-        fail "a sanitizer report"
-    fi
+    ! compgen -G "$work/sanitizer.*" >/dev/null || fail "a sanitizer report"
 }
 
 start_display() {
@@ -92,12 +90,18 @@ save() {
     xdotool windowactivate --sync "$done_box" key Return
     sleep 0.3
 }
-exit_editor() { # Exit ends the process promptly with status 0, whatever it hands over
-    click "$form1" 248 136
-    gone_within "$editor_pid" 3 || fail "the editor still runs 3 s after Exit"
-    local status=0
+exit_editor() { # [close]: Exit, or closing the window, ends the process promptly with status 0
+    local start status=0
+    start=$(date +%s%N)
+    if [ "${1:-}" = close ]; then
+        xdotool windowactivate --sync "$form1" key alt+F4 # openbox's Close
+    else
+        click "$form1" 248 136
+    fi
+    gone_within "$editor_pid" 3 || fail "the editor still runs 3 s after ${1:-Exit}"
     wait "$editor_pid" || status=$?
     [ "$status" -eq 0 ] || fail "the editor exited with status $status"
+    echo "the editor ended $((($(date +%s%N) - start) / 1000000)) ms after ${1:-Exit}"
 }
 paste() { # [target]: the clipboard's content, as a program that pastes gets it
     timeout 5 xclip -o -selection clipboard ${1:+-t "$1"}
@@ -133,16 +137,17 @@ for target in MULTIPLE image/png NO_SUCH_TARGET; do
     fi
 done
 
-# Detached: its own session, standard streams on /dev/null, no descriptor but its X connection.
+# Detached: its own session, standard streams on /dev/null, no descriptor but its X connection
+# (the editor's own would keep a shell or a test runner waiting).
 [ "$(ps -o sid= -p "$keeper" | tr -d ' ')" = "$keeper" ] || fail "the keeper has no session of its own"
 for fd in /proc/"$keeper"/fd/*; do
     target=$(readlink "$fd")
     case ${fd##*/}:$target in
-    [012]:/dev/null | *:socket:*) ;;
+    [012]:/dev/null | 3:socket:*) ;;
     *) fail "the keeper holds fd ${fd##*/} -> $target" ;;
     esac
 done
-echo "keeper $keeper: $(grep VmRSS "/proc/$keeper/status" | tr -s ' \t' ' ')"
+echo "keeper $keeper:" $(grep -E '^(VmRSS|RssAnon)' "/proc/$keeper/status")
 
 # Requests that cannot be answered: a requestor that does not exist, no property and no target.
 "$python" - <<'EOF' || fail "could not send the broken requests"
@@ -170,22 +175,22 @@ echo "the keeper ended when another program took the clipboard"
 check_sanitizer
 stop_display
 
-echo "== Copy Picture's image after Exit"
+echo "== Copy Picture's image after closing the window"
 start_display
 start_editor
 xdotool key --clearmodifiers ctrl+shift+c
 sleep 0.3
 paste image/png >"$work/before.png" || fail "no picture on the clipboard after Copy Picture"
-exit_editor
+exit_editor close
 keeper=$(one_keeper)
-paste image/png >"$work/after.png" || fail "no picture after Exit"
+paste image/png >"$work/after.png" || fail "no picture after closing the window"
 [ "$(identify -format '%m %wx%h' "$work/after.png")" = "$(identify -format '%m %wx%h' "$work/before.png")" ] ||
-    fail "the picture after Exit is no PNG of the same size"
+    fail "the picture is no PNG of the same size after closing the window"
 [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)" = 0 ] ||
-    fail "the picture after Exit differs"
+    fail "the picture differs after closing the window"
 paste TARGETS | LC_ALL=C sort | tr '\n' ' ' | grep -qx 'TARGETS TIMESTAMP image/png ' ||
     fail "a picture alone offers more than image/png"
-echo "the picture pastes after Exit"
+echo "the picture pastes after closing the window"
 
 echo "== the display goes away"
 stop_display
