@@ -2,6 +2,7 @@
 
 #include "board_grid.h"
 #include "form1.h"
+#include "form2.h"
 #include "tile_cell.h"
 
 #include <QAccessible>
@@ -14,17 +15,22 @@ namespace {
 QAccessibleInterface* rolesFor(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType())
         return nullptr;
-    auto* widget = static_cast<QWidget*>(object);
-    const QAccessible::Role role =
-        className == QLatin1String(TileCell::staticMetaObject.className()) ? QAccessible::Graphic
-        : className == QLatin1String(BoardGrid::staticMetaObject.className())
-            ? QAccessible::Grouping
-        : className == QLatin1String(BoardView::staticMetaObject.className())
-            ? QAccessible::Grouping
-        : className == QLatin1String(VerticalLine::staticMetaObject.className())
-            ? QAccessible::Separator
-            : QAccessible::NoRole;
-    return role == QAccessible::NoRole ? nullptr : new QAccessibleWidget(widget, role);
+    struct Entry {
+        const QMetaObject& type;
+        QAccessible::Role role;
+    };
+    static const Entry roles[] = {
+        {Form1::staticMetaObject, QAccessible::Window},
+        {Form2::staticMetaObject, QAccessible::Window},
+        {TileCell::staticMetaObject, QAccessible::Graphic},
+        {BoardGrid::staticMetaObject, QAccessible::Grouping},
+        {BoardView::staticMetaObject, QAccessible::Grouping},
+        {VerticalLine::staticMetaObject, QAccessible::Separator},
+    };
+    for (const Entry& e : roles)
+        if (className == QLatin1String(e.type.className()))
+            return new QAccessibleWidget(static_cast<QWidget*>(object), e.role);
+    return nullptr;
 }
 
 } // namespace
