@@ -190,6 +190,7 @@ class UiTest : public QObject {
                 while (!(w->focusPolicy() & Qt::TabFocus));
             }
         };
+        QCOMPARE(editor->focusWidget(), editor->grid()); // right after show()
         QVERIFY(QTest::qWaitForWindowActive(editor.get()));
         QCOMPARE(QApplication::focusWidget(), editor->grid());
         walk(editor->grid(), {"Grid", "Text1", "Text2", "Text3", "Command1", "Command2", "Command4",
@@ -198,6 +199,7 @@ class UiTest : public QObject {
         QVERIFY(editor->option(1)->isChecked());
 
         Form2& f = openTest();
+        QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.grid()));
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.grid()));
         walk(f.grid(), {"Grid", "Command1", "Command2", "Command3", "Command4", "Command5",

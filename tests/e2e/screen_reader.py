@@ -12,6 +12,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 CELL = re.compile(r"^Row ([1-8]), column ([1-8]): (Blank|Wall|Stone|BlockA|BlockB|BlockC)$")
 
@@ -89,6 +90,32 @@ def check_cells(window, label, painted):
     print(f"{label}: 64 cells named by place and tile")
 
 
+def names_announced(action, want, seconds=5.0):
+    """Runs action() while listening as a screen reader does; true once a name-change event
+    announces the name `want`."""
+    heard = []
+
+    def on_event(event):
+        heard.append(event.source.name if event.source else None)
+        if want in heard:
+            pyatspi.Registry.stop()
+
+    def start():
+        action()
+        return False
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name")
+    GLib.idle_add(start)
+    GLib.timeout_add(int(seconds * 1000), give_up)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(on_event, "object:property-change:accessible-name")
+    return want in heard
+
+
 def focused(window):
     hits = find(window, lambda c: c.getState().contains(pyatspi.STATE_FOCUSED))
     return hits[0] if hits else None
@@ -153,12 +180,15 @@ def main():
     if fields != ["Caption", "Max", "Pass"]:
         fail(f"text fields named {fields}")
 
-    # Paint a wall at row 2, column 3 and a stone at row 1, column 5: the names follow.
+    # Paint a wall at row 2, column 3 and a stone at row 1, column 5: the names follow, and a
+    # listening screen reader hears the new one.
     click(wid1, 168, 8 + 23 + 11)
-    click(wid1, 3 + 18 * 2 + 9, 3 + 18 * 1 + 9)
+    if not names_announced(lambda: click(wid1, 3 + 18 * 2 + 9, 3 + 18 * 1 + 9),
+                           "Row 2, column 3: Wall"):
+        fail("no name change announced for the painted cell")
     until("the painted cell kept its name",
           lambda: cells(editor)[(2, 3)].name == "Row 2, column 3: Wall")
-    print("a paint renames its cell: Row 2, column 3: Wall")
+    print("a paint renames its cell and announces it: Row 2, column 3: Wall")
     click(wid1, 168, 8 + 23 * 2 + 11)
     click(wid1, 3 + 18 * 4 + 9, 3 + 9)
     painted = {(2, 3): "Wall", (1, 5): "Stone"}
