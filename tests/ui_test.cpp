@@ -544,7 +544,7 @@ class UiTest : public QObject {
         QPointer<Form2> old = f;
         QTest::mouseClick(f->command(1), Qt::LeftButton);
         QCOMPARE(int(f->maxt()), 3);
-        QVERIFY(f->close() == false || !f->isVisible());
+        f->close(); // as the window system's close button does
         QVERIFY(!f->isVisible());
         QCOMPARE(editor->testWindow(), nullptr);
         QTRY_VERIFY(old.isNull());

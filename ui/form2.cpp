@@ -180,10 +180,10 @@ void Form2::onFocusWindowChanged(QWindow* now) {
         testsCopy_ = false; // the user is elsewhere in the program: the next entry is a fresh one
         return;
     }
-    // The first entry after Test is Test's own activation, whether the window manager made it
-    // (at any moment: whatever was done here meanwhile stays) or the user did. It copies only
-    // what changed in the editor since. A window of the program that is gone since (a closed
-    // message box) was another window too.
+    // The first entry after Test is Test's own activation, however late the window manager
+    // makes it, or the user's first click when it makes none: a tilt made meanwhile stays, and
+    // a copy is taken only when the editor's level changed since. A window of the program that
+    // is gone since (a closed message box) counts as another window.
     const bool current = holdsTestsCopy();
     testsCopy_ = false;
     if (!current)
