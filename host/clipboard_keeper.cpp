@@ -224,13 +224,11 @@ bool startKeeper(const QString& path, const std::string& content) {
     return ready;
 }
 
-// Qt's ownsClipboard() follows the events it has handled; the server knows whether another
-// program took the clipboard in the last moments, and then it must not be taken back.
-bool serverSaysOurs(xcb_connection_t* c) {
-    const xcb_window_t owner = selectionOwner(c, "CLIPBOARD");
+// Whether the window was made by this process's connection.
+bool ownWindow(xcb_connection_t* c, xcb_window_t window) {
     const xcb_setup_t* setup = xcb_get_setup(c);
-    return owner != XCB_WINDOW_NONE &&
-           (owner & ~setup->resource_id_mask) == setup->resource_id_base;
+    return window != XCB_WINDOW_NONE &&
+           (window & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 
 } // namespace
@@ -243,18 +241,23 @@ void keepClipboardAfterExit() {
         return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c || !serverSaysOurs(c))
+    if (!c)
+        return;
+    // Qt's ownsClipboard() follows the events it has handled; the server also knows whether
+    // another program took the clipboard in the last moments, which must not be taken back.
+    const xcb_window_t owner = selectionOwner(c, "CLIPBOARD");
+    if (!ownWindow(c, owner))
         return;
     // A manager gets the content from Qt itself: the xcb clipboard asks it to save the targets
     // when the application is destroyed.
     if (selectionOwner(c, "CLIPBOARD_MANAGER") != XCB_WINDOW_NONE)
         return;
-    const std::vector<ClipboardItem> items =
-        clipboardContent(clipboard->mimeData(QClipboard::Clipboard));
+    const keeper::Handover handover{owner,
+                                    clipboardContent(clipboard->mimeData(QClipboard::Clipboard))};
     const QString path = keeperPath();
-    if (items.empty() || path.isEmpty())
+    if (handover.items.empty() || path.isEmpty())
         return;
-    startKeeper(path, keeper::encodeHandover(items));
+    startKeeper(path, keeper::encodeHandover(handover));
 }
 
 } // namespace quorvix

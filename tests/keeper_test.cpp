@@ -13,17 +13,19 @@ using namespace std::string_literals;
 
 TEST(Handover, DecodesWhatWasEncodedByteForByte) {
     const std::string png = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s;
-    const std::vector<std::vector<ClipboardItem>> cases = {
-        {},
-        {{std::string(kTextType), "Level1_0:\r\n.db $00,$00,$00,$00\r\n.db \"GKMW\""}},
+    const std::vector<Handover> cases = {
+        {1, {}},
+        {0x2a00001, {{std::string(kTextType), "Level1_0:\r\n.db $00,$00,$00,$00\r\n.db \"GKMW\""}}},
         // Bytes that look like the framing: line breaks, digits, NUL, a type's text.
-        {{std::string(kTextType), "\n12\nimage/png\n0\n"s + '\0'}, {"image/png", png}},
-        {{"application/x-empty", ""}, {std::string(kMaxTypeLength, 'x'), "1"}},
+        {0xffffffff,
+         {{std::string(kTextType), "\n12\nimage/png\n0\n"s + '\0'}, {"image/png", png}}},
+        {7, {{"application/x-empty", ""}, {std::string(kMaxTypeLength, 'x'), "1"}}},
     };
-    for (const auto& items : cases) {
-        const auto decoded = decodeHandover(encodeHandover(items));
-        ASSERT_TRUE(decoded) << encodeHandover(items);
-        EXPECT_EQ(*decoded, items) << encodeHandover(items);
+    for (const Handover& handover : cases) {
+        const std::string encoded = encodeHandover(handover);
+        const auto decoded = decodeHandover(encoded);
+        ASSERT_TRUE(decoded) << encoded;
+        EXPECT_EQ(*decoded, handover) << encoded;
     }
 }
 
@@ -33,22 +35,34 @@ TEST_P(MalformedHandover, IsRefusedWhole) {
     EXPECT_FALSE(decodeHandover(GetParam())) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MalformedHandover,
-                         testing::Values("text/plain\n5\nabc",  // fewer bytes than counted
-                                         "text/plain\n3\nabcd", // bytes after the last item
-                                         "text/plain\n3",       // no line break after the count
-                                         "text/plain",          // no count
-                                         "\n3\nabc",            // empty type
-                                         "text plain\n1\na",    // a blank in the type
-                                         "text/pl\x01in\n1\na", // a control character in the type
-                                         std::string(kMaxTypeLength + 1, 'x') + "\n1\na",
-                                         "text/plain\n\nabc",   // empty count
-                                         "text/plain\n03\nabc", // leading zero
-                                         "text/plain\n+3\nabc", // sign
-                                         "text/plain\n-3\nabc", // sign
-                                         "text/plain\n3 \nabc", // blank after the count
-                                         "text/plain\n18446744073709551619\nabc", // beyond 64 bits
-                                         "a\n1\nxa\n1\ny")); // the same type twice
+// Each row but the owner rows starts with a good owner line.
+std::string owned(const std::string& items) {
+    return "owner 4194305\n" + items;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MalformedHandover,
+    testing::Values("",                                   // no owner line
+                    "text/plain\n1\na",                   // items without an owner line
+                    "owner 0\ntext/plain\n1\na",          // no window
+                    "owner 4294967296\ntext/plain\n1\na", // beyond a window id
+                    "owner  5\ntext/plain\n1\na",         // two blanks
+                    "owner 5",                            // no line break after the owner
+                    owned("text/plain\n5\nabc"),          // fewer bytes than counted
+                    owned("text/plain\n3\nabcd"),         // bytes after the last item
+                    owned("text/plain\n3"),               // no line break after the count
+                    owned("text/plain"),                  // no count
+                    owned("\n3\nabc"),                    // empty type
+                    owned("text plain\n1\na"),            // a blank in the type
+                    owned("text/pl\x01in\n1\na"),         // a control character in the type
+                    owned(std::string(kMaxTypeLength + 1, 'x') + "\n1\na"),
+                    owned("text/plain\n\nabc"),                     // empty count
+                    owned("text/plain\n03\nabc"),                   // leading zero
+                    owned("text/plain\n+3\nabc"),                   // sign
+                    owned("text/plain\n-3\nabc"),                   // sign
+                    owned("text/plain\n3 \nabc"),                   // blank after the count
+                    owned("text/plain\n18446744073709551619\nabc"), // beyond 64 bits
+                    owned("a\n1\nxa\n1\ny")));                      // the same type twice
 
 TEST(Latin1FromUtf8, KeepsWhatLatin1HoldsAndMarksTheRest) {
     const struct {

@@ -1,6 +1,7 @@
 #include "handover.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace quorvix::keeper {
 
@@ -21,7 +22,7 @@ std::optional<std::string_view> takeLine(std::string_view& data) {
     return line;
 }
 
-// A byte count without sign or leading zeros, at most `limit`.
+// A decimal number without sign or leading zeros, at most `limit`.
 std::optional<std::size_t> parseCount(std::string_view text, std::size_t limit) {
     if (text.empty() || (text.size() > 1 && text[0] == '0'))
         return std::nullopt;
@@ -30,7 +31,7 @@ std::optional<std::size_t> parseCount(std::string_view text, std::size_t limit) 
         if (c < '0' || c > '9')
             return std::nullopt;
         value = value * 10 + static_cast<std::size_t>(c - '0');
-        // Checked at every digit, so the product never overflows.
+        // Checked at every digit, so the product never overflows for limits below 2^60.
         if (value > limit)
             return std::nullopt;
     }
@@ -39,9 +40,9 @@ std::optional<std::size_t> parseCount(std::string_view text, std::size_t limit) 
 
 } // namespace
 
-std::string encodeHandover(const std::vector<ClipboardItem>& items) {
-    std::string out;
-    for (const ClipboardItem& item : items) {
+std::string encodeHandover(const Handover& handover) {
+    std::string out = "owner " + std::to_string(handover.owner) + '\n';
+    for (const ClipboardItem& item : handover.items) {
         out += item.type;
         out += '\n';
         out += std::to_string(item.bytes.size());
@@ -51,8 +52,17 @@ std::string encodeHandover(const std::vector<ClipboardItem>& items) {
     return out;
 }
 
-std::optional<std::vector<ClipboardItem>> decodeHandover(std::string_view data) {
-    std::vector<ClipboardItem> items;
+std::optional<Handover> decodeHandover(std::string_view data) {
+    Handover handover;
+    constexpr std::string_view ownerPrefix = "owner ";
+    const auto ownerLine = takeLine(data);
+    if (!ownerLine || !ownerLine->starts_with(ownerPrefix))
+        return std::nullopt;
+    const auto owner = parseCount(ownerLine->substr(ownerPrefix.size()), UINT32_MAX);
+    if (!owner || *owner == 0)
+        return std::nullopt;
+    handover.owner = static_cast<std::uint32_t>(*owner);
+    std::vector<ClipboardItem>& items = handover.items;
     while (!data.empty()) {
         const auto type = takeLine(data);
         if (!type || !validType(*type))
@@ -69,7 +79,7 @@ std::optional<std::vector<ClipboardItem>> decodeHandover(std::string_view data) 
         items.push_back({std::string(*type), std::string(data.substr(0, *count))});
         data.remove_prefix(*count);
     }
-    return items;
+    return handover;
 }
 
 } // namespace quorvix::keeper

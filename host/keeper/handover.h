@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,11 +24,21 @@ inline constexpr std::size_t kMaxTypeLength = 255;
 // The MIME type under which the text travels; the keeper serves it for every text target.
 inline constexpr std::string_view kTextType = "text/plain;charset=utf-8";
 
-// Each item as "<type>\n<decimal byte count>\n<bytes>", one after the other.
-std::string encodeHandover(const std::vector<ClipboardItem>& items);
+// What the editor hands over: the window through which it owns CLIPBOARD, so that the keeper
+// takes the clipboard only from that window on its own display, and the content.
+struct Handover {
+    std::uint32_t owner = 0;
+    std::vector<ClipboardItem> items;
 
-// The items of an encoded handover; nothing when it is malformed, truncated, has trailing bytes,
-// a type that is empty, too long or not printable ASCII, or the same type twice.
-std::optional<std::vector<ClipboardItem>> decodeHandover(std::string_view data);
+    bool operator==(const Handover&) const = default;
+};
+
+// "owner <decimal window id>\n", then each item as "<type>\n<decimal byte count>\n<bytes>".
+std::string encodeHandover(const Handover& handover);
+
+// The handover encoded in `data`; nothing when it is malformed: no owner or owner 0, a count or
+// bytes cut short, trailing bytes, a type that is empty, too long or not printable ASCII, or the
+// same type twice.
+std::optional<Handover> decodeHandover(std::string_view data);
 
 } // namespace quorvix::keeper

@@ -132,8 +132,9 @@ class Keeper {
         }
     }
 
-    // Takes CLIPBOARD at a real server time and answers whether it became the owner.
-    bool own() {
+    // Takes CLIPBOARD from `from` at a real server time and answers whether it became the
+    // owner; a clipboard that another window owns by then is left alone.
+    bool own(xcb_window_t from) {
         window_ = xcb_generate_id(c_);
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(c_, 0, window_, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
@@ -155,10 +156,15 @@ class Keeper {
                 time = notify->time;
         }
         since_ = *time;
-        xcb_set_selection_owner(c_, window_, clipboard_, since_);
-        XcbPtr<xcb_get_selection_owner_reply_t> owner(
-            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
-        return owner && owner->owner == window_;
+        // Under a grab no other client can take the clipboard between the look and the take.
+        xcb_grab_server(c_);
+        const bool fromEditor = owner() == from;
+        if (fromEditor)
+            xcb_set_selection_owner(c_, window_, clipboard_, since_);
+        const bool owned = fromEditor && owner() == window_;
+        xcb_ungrab_server(c_);
+        xcb_flush(c_);
+        return owned;
     }
 
     // Answers requests until another program takes the clipboard or the connection breaks.
@@ -184,6 +190,12 @@ class Keeper {
     }
 
   private:
+    xcb_window_t owner() {
+        XcbPtr<xcb_get_selection_owner_reply_t> reply(
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
+        return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    }
+
     void answer(const xcb_selection_request_event_t& request) {
         // Clients older than ICCCM 2 name no property: the target stands for it.
         const xcb_atom_t property =
@@ -265,10 +277,10 @@ int main() {
         return kNoClipboard;
 
     const std::optional<std::string> input = readAll(0, quorvix::keeper::kMaxHandoverBytes);
-    std::optional<std::vector<ClipboardItem>> items;
+    std::optional<quorvix::keeper::Handover> handover;
     if (input)
-        items = quorvix::keeper::decodeHandover(*input);
-    if (!items || items->empty())
+        handover = quorvix::keeper::decodeHandover(*input);
+    if (!handover || handover->items.empty())
         return kBadContent;
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -278,8 +290,8 @@ int main() {
     }
     int status = kNoClipboard;
     {
-        Keeper keeper(c, std::move(*items));
-        if (keeper.own()) {
+        Keeper keeper(c, std::move(handover->items));
+        if (keeper.own(handover->owner)) {
             writeAll(1, "ready\n");
             stdioToDevNull();
             keeper.serve();

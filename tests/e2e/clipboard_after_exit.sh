@@ -209,6 +209,22 @@ sleep 0.3
 [ -z "$(keepers)" ] || fail "a keeper started for a clipboard the editor did not own"
 [ "$(paste)" = foreign ] || fail "the foreign text was taken over"
 echo "no keeper, the foreign text stays"
+
+# The keeper started by hand takes nothing but from the window it is told, and only whole content.
+keeper_exe=$(dirname "$editor")/quorvix-clipboard-keeper
+[ -x "$keeper_exe" ] || keeper_exe=$(dirname "$editor")/../libexec/quorvix-level-editor/quorvix-clipboard-keeper
+refused() { # status input-command...
+    local want=$1 status=0
+    shift
+    "$@" | timeout 10 "$keeper_exe" >"$work/said.txt" || status=$?
+    [ "$status" -eq "$want" ] || fail "the keeper given '$*' ended with $status, not $want"
+    [ ! -s "$work/said.txt" ] || fail "the keeper given '$*' said $(cat "$work/said.txt")"
+    [ "$(paste)" = foreign ] || fail "the keeper given '$*' took the clipboard"
+}
+refused 1 printf 'owner 1\ntext/plain;charset=utf-8\n1\nx' # a window of no client
+refused 2 printf 'text/plain;charset=utf-8\n1\nx'         # no owner line
+refused 2 head -c $((16 * 1024 * 1024 + 1)) /dev/zero        # beyond the cap
+echo "the keeper refuses another owner's clipboard and broken content"
 stop_display
 
 echo "== a clipboard manager takes the listing"
