@@ -101,6 +101,7 @@ class Keeper {
         root_ = xcb_setup_roots_iterator(setup).data->root;
         maxPropertyBytes_ = std::uint64_t{xcb_get_maximum_request_length(c_)} * 4 - 24;
 
+        // Named atoms first, in the order of Name, then one per item's type.
         std::vector<std::string> names = {"CLIPBOARD",
                                           "TARGETS",
                                           "TIMESTAMP",
@@ -109,28 +110,31 @@ class Keeper {
                                           "text/plain",
                                           std::string(quorvix::keeper::kTextType),
                                           "_QUORVIX_KEEPER_TIME"};
-        const std::size_t fixed = names.size();
         for (const ClipboardItem& item : items_)
             names.push_back(item.type);
         const std::vector<xcb_atom_t> atoms = internAtoms(c_, names);
-        clipboard_ = atoms[0];
-        targets_ = atoms[1];
-        timestamp_ = atoms[2];
-        stampProperty_ = atoms[7];
+        clipboard_ = atoms[kClipboard];
+        targets_ = atoms[kTargets];
+        timestamp_ = atoms[kTimestamp];
+        stampProperty_ = atoms[kStamp];
+        const xcb_atom_t utf8 = atoms[kUtf8String];
         for (std::size_t i = 0; i < items_.size(); ++i) {
             const std::string& bytes = items_[i].bytes;
             if (items_[i].type == quorvix::keeper::kTextType) {
                 latin1_ = quorvix::keeper::latin1FromUtf8(bytes);
-                offers_.push_back({atoms[3], atoms[3], &bytes}); // UTF8_STRING
-                offers_.push_back({atoms[6], atoms[6], &bytes}); // text/plain;charset=utf-8
-                offers_.push_back({atoms[5], atoms[5], &bytes}); // text/plain
-                offers_.push_back({atoms[4], atoms[3], &bytes}); // TEXT, answered as UTF-8
+                offers_.push_back({utf8, utf8, &bytes});
+                offers_.push_back({atoms[kTextPlainUtf8], atoms[kTextPlainUtf8], &bytes});
+                offers_.push_back({atoms[kTextPlain], atoms[kTextPlain], &bytes});
+                offers_.push_back({atoms[kText], utf8, &bytes}); // TEXT lets the owner choose
                 offers_.push_back({XCB_ATOM_STRING, XCB_ATOM_STRING, &latin1_});
             } else {
-                offers_.push_back({atoms[fixed + i], atoms[fixed + i], &bytes});
+                const xcb_atom_t type = atoms[kNamedAtoms + i];
+                offers_.push_back({type, type, &bytes});
             }
         }
     }
+    Keeper(const Keeper&) = delete;
+    Keeper& operator=(const Keeper&) = delete;
 
     // Takes CLIPBOARD from `from` at a real server time and answers whether it became the
     // owner; a clipboard that another window owns by then is left alone.
@@ -190,6 +194,18 @@ class Keeper {
     }
 
   private:
+    enum Name {
+        kClipboard,
+        kTargets,
+        kTimestamp,
+        kUtf8String,
+        kText,
+        kTextPlain,
+        kTextPlainUtf8,
+        kStamp,
+        kNamedAtoms
+    };
+
     xcb_window_t owner() {
         XcbPtr<xcb_get_selection_owner_reply_t> reply(
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
