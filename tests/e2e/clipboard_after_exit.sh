@@ -3,7 +3,8 @@
 # manager and, but for the last case, no clipboard manager: Save, Exit, then paste with xclip.
 # Cases: the listing under every text target, then another program taking the clipboard over;
 # Copy Picture's image after closing the window; the display going away; nothing of the
-# editor's on the clipboard at Exit; a clipboard manager that takes the listing, no keeper.
+# editor's on the clipboard at Exit, and the keeper's refusals; a stand-in keeper that never
+# says ready; a clipboard manager that takes the listing, with no keeper.
 # Usage: clipboard_after_exit.sh EDITOR
 set -euo pipefail
 editor=$1
@@ -225,6 +226,50 @@ refused 1 printf 'owner 1\ntext/plain;charset=utf-8\n1\nx' # a window of no clie
 refused 2 printf 'text/plain;charset=utf-8\n1\nx'         # no owner line
 refused 2 head -c $((16 * 1024 * 1024 + 1)) /dev/zero        # beyond the cap
 echo "the keeper refuses another owner's clipboard and broken content"
+stop_display
+
+echo "== a keeper that never says ready"
+# A copy of the editor beside a stand-in keeper that records what it was given and then hangs.
+mkdir "$work/bin" "$work/fake"
+cp "$editor" "$work/bin/quorvix-editor"
+cat >"$work/bin/quorvix-clipboard-keeper" <<'KEEPER'
+#!/bin/sh
+out=$FAKE_KEEPER_OUT
+echo $$ >"$out/pid"
+echo "$#" >"$out/args"
+find /proc/$$/fd -mindepth 1 -fprintf "$out/fds" '%f %l\n'
+cat >"$out/content"
+exec sleep 60
+KEEPER
+chmod +x "$work/bin/quorvix-clipboard-keeper"
+export FAKE_KEEPER_OUT="$work/fake"
+real_editor=$editor
+editor=$work/bin/quorvix-editor
+start_display
+start_editor
+save
+paste >"$work/before.txt" || fail "nothing on the clipboard after Save"
+exit_editor
+editor=$real_editor
+for _ in $(seq 40); do [ -s "$work/fake/pid" ] && break; sleep 0.05; done
+pids+=("$(cat "$work/fake/pid")")
+[ "$(cat "$work/fake/args")" = 0 ] || fail "the keeper was given arguments"
+# Standard input and output are the two pipes, standard error /dev/null; nothing else but the
+# stand-in's own script.
+while read -r fd target; do
+    case $fd:$target in
+    [01]:pipe:* | 2:/dev/null | *:"$work/bin/quorvix-clipboard-keeper") ;;
+    *) fail "the keeper was given fd $fd -> $target" ;;
+    esac
+done <"$work/fake/fds"
+[ "$(grep -cE '^(0 pipe:|1 pipe:|2 /dev/null$)' "$work/fake/fds")" -eq 3 ] ||
+    fail "the keeper's standard streams are not the two pipes and /dev/null: $(cat "$work/fake/fds")"
+head -n1 "$work/fake/content" | grep -Eqx 'owner [1-9][0-9]*' || fail "no owner line in the content"
+{
+    printf 'text/plain;charset=utf-8\n%s\n' "$(wc -c <"$work/before.txt")"
+    cat "$work/before.txt"
+} | cmp - <(tail -n +2 "$work/fake/content") || fail "the content on the pipe is not the listing"
+echo "the editor ended although the keeper never said ready; the listing went over the pipe"
 stop_display
 
 echo "== a clipboard manager takes the listing"
