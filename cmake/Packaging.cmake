@@ -54,7 +54,8 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # Plain strip keeps the compilers' .comment and .note sections, which dh_strip would drop.
 file(CONFIGURE OUTPUT ${packaging_out}/strip-notes.cmake @ONLY CONTENT [=[
-file(GLOB_RECURSE binaries "${CPACK_TEMPORARY_DIRECTORY}/*/bin/*")
+file(GLOB_RECURSE binaries "${CPACK_TEMPORARY_DIRECTORY}/*/bin/*"
+     "${CPACK_TEMPORARY_DIRECTORY}/*/libexec/*")
 foreach(binary IN LISTS binaries)
   execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment --remove-section=.note
                           "${binary}" COMMAND_ERROR_IS_FATAL ANY)

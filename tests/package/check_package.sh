@@ -91,11 +91,11 @@ lintian --display-info --pedantic "$deb" | tee "$root/lintian" || true
 ! grep -q '^E:' "$root/lintian" || fail "lintian reports errors"
 
 step "binaries"
-for exe in quorvix-editor quorvix-check; do
-    file -b "$usr/bin/$exe" | tee "$root/file"
+for exe in bin/quorvix-editor bin/quorvix-check libexec/quorvix-level-editor/quorvix-clipboard-keeper; do
+    file -b "$usr/$exe" | tee "$root/file"
     grep -q ', stripped' "$root/file" || fail "$exe is not stripped"
-    ! readelf -d "$usr/bin/$exe" | grep -Eq 'R(UN)?PATH' || fail "$exe keeps an RPATH"
-    ! readelf -S "$usr/bin/$exe" | grep -Eq '\.comment|\.note ' || fail "$exe keeps .comment or .note"
+    ! readelf -d "$usr/$exe" | grep -Eq 'R(UN)?PATH' || fail "$exe keeps an RPATH"
+    ! readelf -S "$usr/$exe" | grep -Eq '\.comment|\.note ' || fail "$exe keeps .comment or .note"
 done
 
 step "quorvix-check from the unpacked package"
