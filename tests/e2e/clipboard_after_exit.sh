@@ -11,7 +11,7 @@ editor=$1
 python=/usr/bin/python3 # with python3-xlib; a python of another prefix would lack it
 work=$(mktemp -d)
 pids=()
-x_pids=()
+. "$(dirname "$0")/display.sh"
 
 keepers() { # the keepers serving this test's display
     local pid
@@ -41,30 +41,6 @@ check_sanitizer() {
     ! compgen -G "$work/sanitizer.*" >/dev/null || fail "a sanitizer report"
 }
 
-start_display() {
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    x_pids=($!)
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-    export DISPLAY=":$(head -n1 "$work/display")"
-    exec 3>&-
-    openbox >"$work/openbox.log" 2>&1 &
-    x_pids+=($!)
-    sleep 0.5
-}
-stop_display() {
-    for p in "${x_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${x_pids[@]}"; do wait "$p" 2>/dev/null || true; done
-    x_pids=()
-}
-
-window() { # title: the window id once it is mapped
-    xdotool search --sync --onlyvisible --name "^$1\$" | head -n1
-}
-click() { # window x y, in window coordinates
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-    sleep 0.05
-}
 gone_within() { # pid seconds; a zombie that its new parent has not reaped yet counts as gone
     local _ state
     for _ in $(seq $(($2 * 20))); do

@@ -10,8 +10,9 @@ editor=$1
 assets=$2
 work=$(mktemp -d)
 pids=()
+. "$(dirname "$0")/display.sh"
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${pids[@]}" "${x_pids[@]}"; do kill "$p" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -25,29 +26,13 @@ fail() {
     exit 1
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-exec 3>&-
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+start_display
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$editor" >"$work/editor.log" 2>&1 &
 editor_pid=$!
 pids+=($editor_pid)
-
-window() { # title: the window id once it is mapped
-    xdotool search --sync --onlyvisible --name "^$1\$" | head -n1
-}
-click() { # window x y, in window coordinates
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-    sleep 0.05
-}
 
 form1=$(window "Quorvix Level Editor")
 xdotool windowactivate --sync "$form1"
