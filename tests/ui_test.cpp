@@ -530,6 +530,37 @@ class UiTest : public QObject {
         QCOMPARE(int(f.maxt()), 7);
     }
 
+    // A window manager that does not activate the window Test shows: the user's first click
+    // into it is Test's activation, and keeps a tilt made before it, unless the user went on in
+    // the editor first.
+    void withoutActivationAtTestTheFirstEntryCounts_data() {
+        QTest::addColumn<bool>("pressInEditor");
+        QTest::newRow("straight into the test window") << false;
+        QTest::newRow("a click in the editor first") << true;
+    }
+    void withoutActivationAtTestTheFirstEntryCounts() {
+        QFETCH(bool, pressInEditor);
+        paint(4, {0});
+        setMoveLimit(QStringLiteral("5"));
+        Form2& f = openTest();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        f.windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus);
+        QTest::mouseClick(editor->Command4(), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(editor->isActiveWindow());
+        QTest::mouseClick(f.command(3), Qt::LeftButton);
+        QCOMPARE(int(f.maxt()), 4);
+        if (pressInEditor)
+            QTest::mouseClick(editor->label(1), Qt::LeftButton);
+        f.windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(int(f.maxt()), pressInEditor ? 5 : 4);
+        QCOMPARE(f.board().at(pressInEditor ? 0 : 7), BlockA);
+    }
+
     // The window system's close unloads the test window: the next Test loads a new one at the
     // first place. Close only hides it, and Test shows the same window where it was.
     void titleBarCloseUnloadsAndCloseHides() {

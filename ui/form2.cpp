@@ -56,6 +56,27 @@ int arrowDirection(int key) {
 
 } // namespace
 
+// Sees every press of a key or a mouse button in the editor while Test's own activation is
+// still to come: one there means the user went on in the editor, and the next entry into the
+// test window is a fresh one.
+class Form2::EditorPresses : public QObject {
+  public:
+    explicit EditorPresses(Form2& window) : window_(window) { qApp->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (window_.testsCopy_ &&
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
+            watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == static_cast<QWidget*>(&window_.editor_))
+            window_.testsCopy_ = false;
+        return false;
+    }
+
+  private:
+    Form2& window_;
+};
+
 Form2::Form2(Form1& editor, HostServices& host)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -118,6 +139,7 @@ Form2::Form2(Form1& editor, HostServices& host)
             [this] { whenIdle([this] { solution_->showHint(); }); });
 
     play_.onSettled = [this] { showBoard(); };
+    editorPresses_ = std::make_unique<EditorPresses>(*this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form2::onFocusWindowChanged);
 }
 
@@ -181,8 +203,9 @@ void Form2::onFocusWindowChanged(QWindow* now) {
         return;
     }
     // The first entry after Test is Test's own activation, however late the window manager
-    // makes it, or the user's first click when it makes none: a tilt made meanwhile stays, and
-    // a copy is taken only when the editor's level changed since. A window of the program that
+    // makes it: a tilt made meanwhile stays. Where it makes none, the user's first click into
+    // the window is that activation, unless a key or a click in the editor came first. Either
+    // way a copy is taken when the editor's level changed since. A window of the program that
     // is gone since (a closed message box) counts as another window.
     const bool current = holdsTestsCopy();
     testsCopy_ = false;

@@ -79,12 +79,14 @@ class Form2 : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    class EditorPresses;
+
     void copyBoard();
     void showBoard();
     void setLabel(const QString& text);
     void centreLabel();
     // True while Test's own activation is still to come and the editor still holds the level
-    // Test copied.
+    // Test copied: a copy now would change nothing there.
     bool holdsTestsCopy() const;
     bool handleArrow(int key);
     // This window's own request: runs now or after the running turn, unless unloaded by then.
@@ -104,8 +106,10 @@ class Form2 : public QWidget {
     QPointer<QWindow> lastActive_; // the program's last active window, another app ignored
     QWindow* watchedHandle_ = nullptr;
     // Test copied the level itself: the window system's activation that follows is that same
-    // activation, whenever it comes, if it comes at all.
+    // activation, whenever it comes, if it comes at all, unless the user went on in the editor
+    // or another of the program's windows first.
     bool testsCopy_ = false;
+    std::unique_ptr<EditorPresses> editorPresses_;
     Board copiedBoard_;
     QString copiedLimit_;
     bool unloaded_ = false;
