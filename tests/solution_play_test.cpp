@@ -394,6 +394,43 @@ class SolutionPlayTest : public QObject {
         QVERIFY(host->messages.empty());
     }
 
+    // The window system's close while an aid is at work unloads the window: the search and the
+    // playing end with it, and the next Test starts a new window.
+    void titleBarCloseDuringAnAidUnloadsTheWindow_data() {
+        QTest::addColumn<QString>("aid");
+        QTest::addColumn<bool>("duringATurn");
+        QTest::newRow("play, while searching") << q("play") << false;
+        QTest::newRow("hint, while searching") << q("hint") << false;
+        QTest::newRow("play, in a pause of its first tilt") << q("play") << true;
+    }
+    void titleBarCloseDuringAnAidUnloadsTheWindow() {
+        QFETCH(QString, aid);
+        QFETCH(bool, duringATurn);
+        setLevel(kTwoMoves, QStringLiteral("9"));
+        QPointer<Form2> f = &openTest();
+        bool closed = false;
+        if (duringATurn)
+            host->duringWait = [&] {
+                if (f && f->turnRunning() && !closed) {
+                    closed = true;
+                    f->close();
+                }
+            };
+        choose(*f, aid);
+        if (!duringATurn) {
+            f->close();
+            closed = true;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(closed, kSearchMs);
+        QTRY_VERIFY(f.isNull());
+        QCOMPARE(editor->testWindow(), nullptr);
+        QTest::qWait(100);
+        QVERIFY(host->messages.empty());
+        Form2& again = openTest();
+        QCOMPARE(int(again.maxt()), 9);
+        QCOMPARE(again.board(), editor->board());
+    }
+
     void anAidChosenDuringATurnStartsFromItsEnd() {
         setLevel(kTwoMoves, QStringLiteral("9"));
         Form2& f = openTest();
