@@ -60,30 +60,21 @@ class Unmapper {
 void releaseMapping(void* p, std::size_t bytes) {
     // Giving back a gigabyte takes the kernel about a tenth of a second, which a stopped search
     // must not wait for.
-    constexpr std::size_t kLarge = std::size_t{1} << 20;
-    if (bytes >= kLarge) {
-        try {
-            // Never destroyed: the thread may still be at work when the process ends.
-            static Unmapper* unmapper = new Unmapper;
-            unmapper->add(p, bytes);
-            return;
-        } catch (...) {
-            // No thread to be had: unmap here.
-        }
+    try {
+        // Never destroyed: the thread may still be at work when the process ends.
+        static Unmapper* unmapper = new Unmapper;
+        unmapper->add(p, bytes);
+    } catch (...) {
+        // No thread to be had: unmap here.
+        munmap(p, bytes);
     }
-    munmap(p, bytes);
 }
 #endif
 
-namespace {
-constexpr std::size_t kMappedBlock = std::size_t{1} << 20;
-constexpr std::size_t kPage = 4096;
-} // namespace
-
 void* allocateBlock(std::size_t bytes) {
 #if defined(__linux__)
-    if (bytes >= kMappedBlock) {
-        void* p = mmap(nullptr, (bytes + kPage - 1) / kPage * kPage, PROT_READ | PROT_WRITE,
+    if (isMapped(bytes)) {
+        void* p = mmap(nullptr, pageRounded(bytes), PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         return p == MAP_FAILED ? nullptr : p;
     }
@@ -93,8 +84,8 @@ void* allocateBlock(std::size_t bytes) {
 
 void releaseBlock(void* p, std::size_t bytes) {
 #if defined(__linux__)
-    if (bytes >= kMappedBlock) {
-        releaseMapping(p, (bytes + kPage - 1) / kPage * kPage);
+    if (isMapped(bytes)) {
+        releaseMapping(p, pageRounded(bytes));
         return;
     }
 #endif

@@ -18,13 +18,26 @@
 namespace quorvix {
 
 #if defined(__linux__)
-// Unmaps a mapping made for a MeteredArray; large ones go back to the kernel in the background.
+// Blocks of a megabyte and more come straight from the kernel, in whole pages, and go back to it
+// in the background; smaller ones come from malloc.
+inline constexpr bool isMapped(std::size_t bytes) {
+    return bytes >= (std::size_t{1} << 20);
+}
+inline constexpr std::size_t pageRounded(std::size_t bytes) {
+    constexpr std::size_t kPage = 4096;
+    return (bytes + kPage - 1) / kPage * kPage;
+}
+// Gives a mapping of `bytes` (whole pages) back to the kernel, in the background.
 void releaseMapping(void* p, std::size_t bytes);
+#else
+inline constexpr bool isMapped(std::size_t) {
+    return false;
+}
 #endif
 
-// Memory for the search's buffers, or null. Blocks of a megabyte and more are mapped, and
-// given back in the background like the tables.
+// Memory for the search's tables and buffers, or null; mapped when isMapped(bytes).
 void* allocateBlock(std::size_t bytes);
+// Gives back a block from allocateBlock, of the size asked for then.
 void releaseBlock(void* p, std::size_t bytes);
 
 class Meter {
@@ -101,15 +114,7 @@ template <typename T> class MeteredArray {
     void allocate(std::size_t n, Meter& meter) {
         const std::size_t bytes = n * sizeof(T);
         meter.take(bytes);
-        void* p = nullptr;
-        bool mapped = false;
-#if defined(__linux__)
-        if (bytes >= kMapped) {
-            p = mapFresh(bytes);
-            mapped = p != nullptr;
-        } else
-#endif
-            p = std::malloc(bytes ? bytes : 1);
+        void* p = allocateBlock(bytes);
         if (!p) {
             meter.give(bytes);
             throw std::bad_alloc();
@@ -117,7 +122,6 @@ template <typename T> class MeteredArray {
         release();
         data_ = static_cast<T*>(p);
         bytes_ = bytes;
-        mapped_ = mapped;
         meter_ = &meter;
     }
 
@@ -132,24 +136,23 @@ template <typename T> class MeteredArray {
         }
         meter.take(bytes - bytes_);
 #if defined(__linux__)
-        if (mapped_ || bytes >= kMapped) {
-            void* fresh = mapFresh(bytes);
+        if (isMapped(bytes)) {
+            void* fresh = allocateBlock(bytes);
             if (!fresh) {
                 meter.give(bytes - bytes_);
                 throw std::bad_alloc();
             }
-            if (!mapped_) {
+            if (!isMapped(bytes_)) {
                 std::memcpy(fresh, data_, bytes_);
                 std::free(data_);
-            } else if (mremap(data_, roundUp(bytes_), roundUp(bytes_),
+            } else if (mremap(data_, pageRounded(bytes_), pageRounded(bytes_),
                               MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
                 // The kernel would not move the pages (the range may have been split): copy.
                 std::memcpy(fresh, data_, bytes_);
-                releaseMapping(data_, roundUp(bytes_));
+                releaseMapping(data_, pageRounded(bytes_));
             }
             data_ = static_cast<T*>(fresh);
             bytes_ = bytes;
-            mapped_ = true;
             return;
         }
 #endif
@@ -183,46 +186,23 @@ template <typename T> class MeteredArray {
     }
 
   private:
-    static constexpr std::size_t kMapped = std::size_t{1} << 20; // arrays this large are mapped
-    static constexpr std::size_t kPage = 4096;
-
-#if defined(__linux__)
-    // A fresh mapping, or null.
-    static void* mapFresh(std::size_t bytes) {
-        void* p = mmap(nullptr, roundUp(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                       -1, 0);
-        return p == MAP_FAILED ? nullptr : p;
-    }
-    static std::size_t roundUp(std::size_t bytes) {
-        return (bytes + kPage - 1) / kPage * kPage;
-    }
-#endif
-
     void free() {
         if (!data_)
             return;
-#if defined(__linux__)
-        if (mapped_)
-            releaseMapping(data_, roundUp(bytes_));
-        else
-#endif
-            std::free(data_);
+        releaseBlock(data_, bytes_);
         data_ = nullptr;
         bytes_ = 0;
-        mapped_ = false;
     }
 
     void swap(MeteredArray& other) noexcept {
         std::swap(data_, other.data_);
         std::swap(bytes_, other.bytes_);
-        std::swap(mapped_, other.mapped_);
         std::swap(meter_, other.meter_);
     }
 
     T* data_ = nullptr;
     Meter* meter_ = nullptr;
     std::size_t bytes_ = 0;
-    bool mapped_ = false;
 };
 
 } // namespace quorvix
