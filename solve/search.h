@@ -228,13 +228,11 @@ template <typename Key, bool kDepths> class alignas(64) StateTable {
     static void scan(const std::uint8_t* control, std::uint8_t tag, unsigned& matches,
                      unsigned& free) {
 #if defined(__SSE2__)
+        static_assert(kGroup == 16, "one group is one SSE2 register of control bytes");
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(control));
         const __m128i want = _mm_set1_epi8(static_cast<char>(tag));
-        matches = free = 0;
-        for (std::size_t half = 0; half < kGroup; half += 16) {
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(control + half));
-            matches |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, want))) << half;
-            free |= static_cast<unsigned>(_mm_movemask_epi8(c)) << half;
-        }
+        matches = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, want)));
+        free = static_cast<unsigned>(_mm_movemask_epi8(c));
 #else
         matches = free = 0;
         for (std::size_t i = 0; i < kGroup; ++i) {
