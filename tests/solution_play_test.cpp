@@ -1,3 +1,4 @@
+#include "boards.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "form2.h"
@@ -22,6 +23,8 @@
 
 using namespace quorvix;
 using quorvix::testing::FakeHost;
+
+using quorvix::testing::kTwoMoves;
 
 namespace {
 
@@ -62,15 +65,6 @@ const char* const kDownFirst = // only down
     "........"
     "........"
     ".A......";
-const char* const kTwoMoves = // opposite corners: no single tilt clears it, left then up does
-    "A......."
-    "........"
-    "........"
-    "........"
-    "........"
-    "........"
-    "........"
-    ".......A";
 const char* const kLoneBlock = "........"
                                "...A...."
                                "........"
@@ -251,9 +245,9 @@ class SolutionPlayTest : public QObject {
                 labelsDuringPauses << f.Label1()->text();
         };
         choose(f, QStringLiteral("play"));
-        QCOMPARE(f.solution().lastRequest().moveLimit, before);
-        QCOMPARE(f.solution().lastRequest().lastDirection, int(f.last()));
-        QCOMPARE(f.solution().lastRequest().memoryBudget, SolutionPlayer::kMemoryBudget);
+        QCOMPARE(f.solution().lastRequest().options.moveLimit, before);
+        QCOMPARE(f.solution().lastRequest().options.lastDirection, int(f.last()));
+        QCOMPARE(f.solution().lastRequest().options.memoryBudget, SolutionPlayer::kMemoryBudget);
         QTRY_VERIFY_WITH_TIMEOUT(idle(f), kSearchMs);
         QVERIFY(!f.board().hasBlocks());
         QCOMPARE(int(f.maxt()), before - length);
@@ -445,8 +439,8 @@ class SolutionPlayTest : public QObject {
         f.tilt(Up); // leaves the two As side by side in the top row
         QVERIFY(chosen);
         host->duringWait = nullptr;
-        QCOMPARE(f.solution().lastRequest().lastDirection, int(Up));
-        QCOMPARE(f.solution().lastRequest().moveLimit, 8);
+        QCOMPARE(f.solution().lastRequest().options.lastDirection, int(Up));
+        QCOMPARE(f.solution().lastRequest().options.moveLimit, 8);
         QTRY_VERIFY_WITH_TIMEOUT(idle(f), kSearchMs);
         QVERIFY(!f.board().hasBlocks());
         QCOMPARE(int(f.maxt()), 7);

@@ -1,7 +1,6 @@
 #include "background_solver.h"
 
 #include <QMetaObject>
-#include <QPointer>
 
 namespace quorvix {
 
@@ -62,29 +61,23 @@ void BackgroundSolver::run(std::stop_token quit) {
             current_ = std::stop_source();
             stop = current_.get_token();
         }
-        SolveOptions options;
-        options.moveLimit = job.moveLimit;
-        options.lastDirection = job.lastDirection;
-        options.threads = job.threads;
-        options.memoryBudget = job.memoryBudget;
-        options.stop = stop;
-        SolveResult result = solve(job.board, options);
+        job.options.stop = stop;
+        SolveResult result = solve(job.board, job.options);
         std::lock_guard lock(mutex_);
         if (id != latest_ || stop.stop_requested())
             continue;
-        QPointer<BackgroundSolver> self(this);
+        // Delivered only while this object lives: the destructor joins this thread first, and
+        // the queued call dies with the object.
         QMetaObject::invokeMethod(
             this,
-            [self, id, result = std::move(result)] {
+            [this, id, result = std::move(result)] {
                 // A request made after this result was queued supersedes it.
-                if (!self)
-                    return;
                 {
-                    std::lock_guard lock(self->mutex_);
-                    if (id != self->latest_)
+                    std::lock_guard lock(mutex_);
+                    if (id != latest_)
                         return;
                 }
-                emit self->finished(id, result);
+                emit finished(id, result);
             },
             Qt::QueuedConnection);
     }

@@ -22,10 +22,7 @@ class BackgroundSolver : public QObject {
   public:
     struct Request {
         Board board;
-        int moveLimit = 0;
-        int lastDirection = 0;
-        int threads = 0;              // 0: every core
-        std::size_t memoryBudget = 0; // 0: none
+        SolveOptions options; // its stop token is the solver's own
     };
 
     explicit BackgroundSolver(QObject* parent = nullptr);

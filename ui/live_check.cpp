@@ -40,10 +40,10 @@ void LiveCheck::check(const Board& board, const QString& moveLimitText) {
     // states, which one thread searches sooner than many threads get going. A level that
     // outgrows it is searched again in full.
     request_.board = board;
-    request_.moveLimit = limit_;
+    request_.options.moveLimit = limit_;
     quick_ = memoryBudget_ == 0 || memoryBudget_ > kQuickBudget;
-    request_.threads = quick_ ? 1 : threads_;
-    request_.memoryBudget = quick_ ? kQuickBudget : memoryBudget_;
+    request_.options.threads = quick_ ? 1 : threads_;
+    request_.options.memoryBudget = quick_ ? kQuickBudget : memoryBudget_;
     awaited_ = solver_.request(request_);
     state_ = State::Checking;
     // A "Checking…" already showing stays; otherwise the old answer stays for a moment.
@@ -64,8 +64,8 @@ void LiveCheck::show(std::uint64_t id, const SolveResult& result) {
     if (quick_ && result.status == SolveStatus::GaveUp &&
         result.reason == GiveUpReason::MemoryBudget) {
         quick_ = false;
-        request_.threads = threads_;
-        request_.memoryBudget = memoryBudget_;
+        request_.options.threads = threads_;
+        request_.options.memoryBudget = memoryBudget_;
         awaited_ = solver_.request(request_);
         return;
     }

@@ -67,10 +67,10 @@ void SolutionPlayer::ask(Aid aid) {
     }
     request_ = {};
     request_.board = now.board;
-    request_.moveLimit = now.maxt;
-    request_.lastDirection = now.last;
-    request_.threads = std::max(1, availableCores() - 1);
-    request_.memoryBudget = memoryBudget_;
+    request_.options.moveLimit = now.maxt;
+    request_.options.lastDirection = now.last;
+    request_.options.threads = std::max(1, availableCores() - 1);
+    request_.options.memoryBudget = memoryBudget_;
     asked_ = now;
     pending_ = aid;
     pendingId_ = solver_.request(request_);
