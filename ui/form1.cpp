@@ -135,9 +135,9 @@ Form1::Form1(HostServices& host, std::size_t checkBudget)
         makeLabel(this, "Label3", QStringLiteral("Caption:"), twipRect(3120, 0, 1215, 255));
     text1_ = makeField(this, "Text1", "Level1_0", twipRect(3120, 240, 1215, 285), 0);
     labels_[3] = makeLabel(this, "Label4", QStringLiteral("Max:"), twipRect(3120, 600, 375, 255));
-    text2_ = makeField(this, "Text2", "4", twipRect(3120, 840, 375, 285), 2);
+    text2_ = makeField(this, "Text2", "4", twipRect(3120, 840, 375, 285), kMoveLimitField);
     labels_[4] = makeLabel(this, "Label5", QStringLiteral("Pass:"), twipRect(3600, 600, 735, 255));
-    text3_ = makeField(this, "Text3", "GKMW", twipRect(3600, 840, 735, 285), 4);
+    text3_ = makeField(this, "Text3", "GKMW", twipRect(3600, 840, 735, 285), kPasswordField);
     // The labels name their fields for a screen reader; none of them has a mnemonic.
     labels_[2]->setBuddy(text1_);
     labels_[3]->setBuddy(text2_);
