@@ -101,6 +101,13 @@ QStringList problemsOf(const Level& level) {
     return problems;
 }
 
+// Only the digits 0 to 9, at least one: no sign, blank or other numeral that toInt() would take.
+bool plainDigits(const QString& text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
+
 std::size_t systemPhysicalMemory() {
     const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || pageSize <= 0)
@@ -356,11 +363,8 @@ std::optional<std::size_t> parseMemorySize(const QString& text) {
         if (unit != 1)
             digits.chop(1);
     }
-    if (digits.isEmpty())
+    if (!plainDigits(digits))
         return std::nullopt;
-    for (QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
     bool ok = false;
     const qulonglong count = digits.toULongLong(&ok);
     if (!ok || count == 0 || count > std::numeric_limits<std::size_t>::max() / unit)
@@ -453,10 +457,7 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
         bool ok = false;
         const QString text = parser.value(jobs);
         options.jobs = text.toInt(&ok);
-        const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
-        if (!digits || !ok || options.jobs < 1) {
+        if (!plainDigits(text) || !ok || options.jobs < 1) {
             write(err, QStringLiteral("quorvix-check: --jobs takes a whole number of threads, at "
                                       "least 1, not \"%1\"\n")
                            .arg(text));
