@@ -37,9 +37,7 @@ SolutionPlayer::SolutionPlayer(Form2& window, HostServices& host) : window_(wind
 }
 
 SolutionPlayer::~SolutionPlayer() {
-    for (const auto& w : watched_)
-        if (w)
-            w->removeEventFilter(this);
+    unwatch();
 }
 
 SolutionPlayer::Asked SolutionPlayer::current() const {
@@ -183,6 +181,10 @@ void SolutionPlayer::stopPlaying() {
         return;
     playing_ = false;
     moves_.clear();
+    unwatch();
+}
+
+void SolutionPlayer::unwatch() {
     for (const auto& w : watched_)
         if (w)
             w->removeEventFilter(this);

@@ -66,6 +66,8 @@ class SolutionPlayer : public QObject {
     void step();
     void stepLater();
     void stopPlaying();
+    // Takes the input watch off the window and its controls.
+    void unwatch();
     void markHint(int direction);
     void clearHint();
     void cancelSearch();
