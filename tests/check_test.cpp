@@ -1,3 +1,4 @@
+#include "boards.h"
 #include "check.h"
 #include "listing.h"
 #include "solver.h"
@@ -17,6 +18,8 @@
 #include <thread>
 
 using namespace quorvix;
+
+using quorvix::testing::kTwoMoves;
 
 namespace {
 
@@ -42,14 +45,6 @@ QByteArray listing(const char* caption, const char* picture, const char* limit,
         formatListing(caption, Board::fromPicture(picture), limit, password));
 }
 
-const char* kTwoMoves = "A......."
-                        "........"
-                        "........"
-                        "........"
-                        "........"
-                        "........"
-                        "........"
-                        ".......A";
 // Two levels to check: one solved at once, one never cleared whose full proof takes gigabytes
 // and many seconds, so every test here cuts it short.
 const QString kEasy = QStringLiteral(QUORVIX_CHECK_DATA "/easy.asm");

@@ -1,4 +1,5 @@
 #include "board_grid.h"
+#include "boards.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "listing.h"
@@ -26,16 +27,11 @@
 using namespace quorvix;
 using quorvix::testing::FakeHost;
 
+using quorvix::testing::kEmpty;
+using quorvix::testing::kTwoMoves;
+
 namespace {
 
-constexpr const char* kEmpty = "........"
-                               "........"
-                               "........"
-                               "........"
-                               "........"
-                               "........"
-                               "........"
-                               "........";
 // Two blocks A a tilt left apart.
 constexpr const char* kOneMove = "A.A....."
                                  "........"
@@ -45,15 +41,6 @@ constexpr const char* kOneMove = "A.A....."
                                  "........"
                                  "........"
                                  "........";
-// Left, then up: the As meet in column 0.
-constexpr const char* kTwoMoves = "A......."
-                                  "........"
-                                  "........"
-                                  "........"
-                                  "........"
-                                  "........"
-                                  "........"
-                                  ".......A";
 // Cleared in 19 moves at the fewest, about 2000 states.
 constexpr const char* kNineteenMoves = "........"
                                        "........"

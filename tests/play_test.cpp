@@ -1,3 +1,4 @@
+#include "boards.h"
 #include "fake_host.h"
 #include "movelimit.h"
 #include "random_board.h"
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace quorvix {
+using quorvix::testing::kEmpty;
+
 namespace {
 
 using testing::FakeHost;
@@ -164,15 +167,6 @@ TEST_P(RemoveCases, EmptiesLikePairsFromOneSnapshot) {
     EXPECT_EQ(removePairs(b), GetParam().result);
     EXPECT_EQ(b.picture(), Board::fromPicture(GetParam().after).picture());
 }
-
-constexpr const char* kEmpty = "........"
-                               "........"
-                               "........"
-                               "........"
-                               "........"
-                               "........"
-                               "........"
-                               "........";
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RemoveCases,
                          ::testing::Values(RemoveCase{"ThreeInARowAndAColumn",
