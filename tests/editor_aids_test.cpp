@@ -316,10 +316,14 @@ class EditorAidsTest : public QObject {
         QCOMPARE(QAccessible::queryAccessibleInterface(editor->Text2())->text(QAccessible::Name),
                  QStringLiteral("Max"));
 
-        // A click moves the focus there, and the marker waits for the keyboard.
+        // A click moves the focus there, and the marker waits for the keyboard. The focused
+        // cell's description follows its tile whatever changes it: the click's paint, an undo.
         QTest::mouseClick(editor->Picture1(33), Qt::LeftButton);
         QCOMPARE(grid->focusedCell(), 33);
         QVERIFY(!grid->cell(33)->focusMarker());
+        QCOMPARE(a->text(QAccessible::Description), QStringLiteral("Row 5, column 2: Wall"));
+        editor->undoStack()->undo();
+        QCOMPARE(a->text(QAccessible::Description), QStringLiteral("Row 5, column 2: Blank"));
     }
 
     // A screen reader says what each control is: the palette buttons have no caption to see,

@@ -34,6 +34,11 @@ BoardGrid::BoardGrid(const TileImages& images, QWidget* parent) : QWidget(parent
         cells_[i] = new GridCell(images, i, true, this);
         cells_[i]->setObjectName(QStringLiteral("Picture1(%1)").arg(i));
         cells_[i]->installEventFilter(this);
+        // A paint, an undo or a paste of the focused cell is heard at once.
+        connect(cells_[i], &TileCell::tileChanged, this, [this](int index) {
+            if (index == focused_)
+                announce();
+        });
         tileCells_[i] = cells_[i];
     }
     setAccessibleDescription(cellDescription(focused_));
@@ -184,7 +189,6 @@ void BoardGrid::keyPressEvent(QKeyEvent* event) {
         showMarker(true);
         if (!event->isAutoRepeat())
             emit clicked(focused_);
-        announce();
         return;
     default: QWidget::keyPressEvent(event); return;
     }

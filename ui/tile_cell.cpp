@@ -43,6 +43,7 @@ void TileCell::setTile(TileCode tile) {
     tile_ = tile;
     updateName();
     update();
+    emit tileChanged(index_);
 }
 
 void TileCell::updateName() {

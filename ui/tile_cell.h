@@ -26,6 +26,8 @@ class TileCell : public QWidget {
 
   signals:
     void clicked(int index);
+    // The cell shows another tile now, whatever changed it.
+    void tileChanged(int index);
 
   protected:
     void paintEvent(QPaintEvent*) override;
