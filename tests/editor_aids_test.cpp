@@ -462,6 +462,48 @@ class EditorAidsTest : public QObject {
         QCOMPARE(editor->board(), Board::fromPicture(kTwoMoves));
     }
 
+    // Set Max to Shortest and Paste Level write the Max field as an edit of its own: Ctrl+Z
+    // there takes the change back, the author's typing before it stays in reach, and the
+    // window's undo still covers the change once the field has no focus.
+    void theMaxFieldsOwnUndoTakesBackSetMaxAndPaste_data() {
+        QTest::addColumn<bool>("paste"); // else Set Max to Shortest
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("boardAfter");
+        QTest::newRow("Set Max to Shortest") << false << QStringLiteral("2") << kTwoMoves;
+        QTest::newRow("Paste Level") << true << QStringLiteral("7") << kOneMove;
+    }
+    void theMaxFieldsOwnUndoTakesBackSetMaxAndPaste() {
+        QFETCH(bool, paste);
+        QFETCH(QString, after);
+        QFETCH(QString, boardAfter);
+        editor->pasteListing(listingOf(kTwoMoves, "5"));
+        QLineEdit* max = editor->Text2();
+        max->setFocus();
+        max->selectAll();
+        QTest::keyClicks(max, QStringLiteral("9"));
+        QTRY_COMPARE(outcome(), QStringLiteral("Clears in 2 of 9"));
+        if (paste)
+            editor->pasteListing(listingOf(kOneMove, "7")); // as the menu runs it
+        else
+            QTest::keyClick(max, Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(max->text(), after);
+        QCOMPARE(editor->board(), Board::fromPicture(boardAfter.toLatin1().constData()));
+
+        QTest::keyClick(max, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(max->text(), QStringLiteral("9"));
+        QTest::keyClick(max, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(max->text(), QStringLiteral("5"));
+        QCOMPARE(editor->board(), Board::fromPicture(boardAfter.toLatin1().constData()));
+        for (int redo = 0; redo < 2; ++redo)
+            QTest::keyClick(max, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(max->text(), after);
+
+        editor->grid()->setFocus();
+        QTest::keyClick(editor->grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(max->text(), QStringLiteral("9"));
+        QCOMPARE(editor->board(), Board::fromPicture(kTwoMoves));
+    }
+
     void copyPictureDrawsEveryCellAtSixteenPixels() {
         paint(2, {9});
         paint(5, {63});

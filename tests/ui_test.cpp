@@ -636,6 +636,42 @@ class UiTest : public QObject {
             QTRY_VERIFY(f.isNull());
     }
 
+    // A request held during the pause of an arrow's turn runs after the whole press, the
+    // focused button's share of it included: the fresh copy is left untouched.
+    void heldRequestRunsAfterTheWholeArrowPress_data() {
+        QTest::addColumn<int>("focus");        // 0: the board, else CommandN
+        QTest::addColumn<bool>("editorsTest"); // else Reload Level
+        QTest::newRow("Reload Level, its button focused") << 5 << false;
+        QTest::newRow("the editor's Test, Left focused") << 1 << true;
+        QTest::newRow("the editor's Test, the board focused") << 0 << true;
+    }
+    void heldRequestRunsAfterTheWholeArrowPress() {
+        QFETCH(int, focus);
+        QFETCH(bool, editorsTest);
+        paint(4, {0, 3}); // A..A: Left makes the pair vanish, two pauses
+        Form2& f = openTest();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QWidget* target = focus == 0 ? static_cast<QWidget*>(f.grid()) : f.command(focus);
+        target->setFocus();
+        bool sent = false;
+        DuringTurn during([&] {
+            if (!f.turnRunning() || sent)
+                return;
+            sent = true;
+            QTest::mouseClick(editorsTest ? editor->Command4() : f.command(5), Qt::LeftButton);
+        });
+        QTest::keyClick(target, Qt::Key_Left);
+        QVERIFY(sent);
+        QCOMPARE(f.board(), editor->board());
+        QCOMPARE(boardOf(f), editor->board());
+        QCOMPARE(int(f.maxt()), 4);
+        QCOMPARE(int(f.last()), 0);
+        QCOMPARE(f.Label1()->text(), QStringLiteral("Max: 4"));
+        QTest::keyClick(target, Qt::Key_Left); // the fresh copy's first tilt
+        QCOMPARE(int(f.maxt()), 3);
+        QCOMPARE(f.board(), Board{});
+    }
+
     // What a screen reader hears: every cell by place and tile, following paints and tilts;
     // the options by tile, the fields by their labels, the rest by its text.
     void screenReaderNamesEveryControl() {

@@ -364,9 +364,13 @@ void Form1::applyLevel(const EditorLevel& level, const EditorLevel& from) {
         {text1_, &EditorLevel::caption},
         {text2_, &EditorLevel::moveLimit},
         {text3_, &EditorLevel::password}};
-    for (const auto& [field, text] : texts)
-        if (level.*text != from.*text)
-            field->setText(level.*text);
+    for (const auto& [field, text] : texts) {
+        if (level.*text != from.*text) {
+            // As an edit of the field: setText would wipe the field's own undo.
+            field->selectAll();
+            field->insert(level.*text);
+        }
+    }
     applying_ = false;
     recheck();
 }

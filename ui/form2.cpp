@@ -171,9 +171,18 @@ void Form2::showAndActivate() {
 }
 
 void Form2::afterTurn(std::function<void()> action) {
-    if (play_.turnRunning())
+    if (play_.turnRunning() || pressing_ > 0)
         held_.push_back(std::move(action));
     else
+        action();
+}
+
+void Form2::runHeld() {
+    if (play_.turnRunning() || pressing_ > 0)
+        return;
+    auto held = std::move(held_);
+    held_.clear();
+    for (auto& action : held)
         action();
 }
 
@@ -245,10 +254,7 @@ bool Form2::turn(int direction) {
     showBoard();
     setLabel(QString::fromStdString(play_.label));
     solution_->tiltMade();
-    auto held = std::move(held_);
-    held_.clear();
-    for (auto& action : held)
-        action();
+    runHeld();
     return true;
 }
 
@@ -284,30 +290,33 @@ void Form2::centreLabel() {
     label_->move(centredLabelLeft(), label_->y());
 }
 
-bool Form2::handleArrow(int key) {
+bool Form2::handleArrow(int key, bool toButton) {
     const int d = arrowDirection(key);
     if (d == NoDirection)
         return false;
+    // Requests that came during the turn wait for the whole press: run between the window's
+    // call and the button's, a fresh copy would be tilted by the button's call.
+    ++pressing_;
     tilt(d);
+    if (toButton)
+        tilt(d); // refused by the turn's own rule: one press makes at most one tilt
+    --pressing_;
+    runHeld();
     return true;
 }
 
 void Form2::keyPressEvent(QKeyEvent* event) {
-    if (!handleArrow(event->key()))
+    if (!handleArrow(event->key(), false))
         QWidget::keyPressEvent(event);
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        // The window sees the key first, then the focused button: the second tilt is refused
-        // by the turn's own rule, so one press makes at most one tilt. The board has no key
+        // The window sees the key first, then the focused button; the board has no key
         // handler of its own.
-        if (handleArrow(key)) {
-            if (watched != grid_)
-                handleArrow(key);
+        if (handleArrow(key, watched != grid_))
             return true;
-        }
         // A hinted button is the default one, which would take Enter as a click.
         auto* button = qobject_cast<QPushButton*>(watched);
         if (button && button->isDefault() && (key == Qt::Key_Return || key == Qt::Key_Enter))

@@ -28,7 +28,7 @@ class SolutionPlayer;
 // activation from another of the program's windows and on Reload Level, never on a return from
 // another application. Requests that arrive while a turn is pausing (Reload Level, Close, the
 // editor's Test, a re-activation) are held and run in the order they came once the turn has
-// ended; further tilts are refused.
+// ended, and the arrow press that started it has been handled; further tilts are refused.
 class Form2 : public QWidget {
     Q_OBJECT
   public:
@@ -88,7 +88,10 @@ class Form2 : public QWidget {
     // True while Test's own activation is still to come and the editor still holds the level
     // Test copied: a copy now would change nothing there.
     bool holdsTestsCopy() const;
-    bool handleArrow(int key);
+    // One arrow press: the window's tilt, then, with `toButton`, the focused button's.
+    bool handleArrow(int key, bool toButton);
+    // Runs the held requests once no turn and no key press is under way.
+    void runHeld();
     // This window's own request: runs now or after the running turn, unless unloaded by then.
     void whenIdle(std::function<void()> action);
     void onFocusWindowChanged(QWindow* now);
@@ -103,6 +106,7 @@ class Form2 : public QWidget {
     QMenu* menu_ = nullptr;
     std::unique_ptr<SolutionPlayer> solution_;
     std::vector<std::function<void()>> held_;
+    int pressing_ = 0;             // arrow presses being handled, a repeat inside a pause included
     QPointer<QWindow> lastActive_; // the program's last active window, another app ignored
     QWindow* watchedHandle_ = nullptr;
     // Test copied the level itself: the window system's activation that follows is that same

@@ -150,6 +150,26 @@ sleep 0.5
 check_grid "back from the editor" \
     "A..A...." "#...B..." "..s...C." "........" "........" "........" "........" ".......B"
 
+# A Reload Level clicked 30 ms after an arrow, during the turn's pause, while a button has the
+# focus: it runs after the whole press, and the fresh level stays untouched at its full count.
+label_band() { # out: the moves label's band, right of the line
+    import -window "$form2" "$work/form2.png"
+    convert "$work/form2.png" -crop 160x24+162+0 +repage -colorspace gray "$1"
+}
+click "$form2" 244 120 # Reload Level, which takes the focus
+sleep 0.3
+label_band "$work/full-count.png"
+xdotool key Left
+sleep 0.03
+click "$form2" 244 120
+sleep 0.5
+check_grid "Reload Level held during Left" \
+    "A..A...." "#...B..." "..s...C." "........" "........" "........" "........" ".......B"
+label_band "$work/label.png"
+diff=$(compare -metric AE "$work/full-count.png" "$work/label.png" null: 2>&1 || true)
+[ "$diff" = 0 ] || fail "after the held Reload Level the moves label is not the full count"
+echo "Reload Level held during Left: full move count"
+
 shot() { # name: a screenshot of the whole screen, when asked for
     [ -n "${E2E_SHOTS:-}" ] && import -window root "$E2E_SHOTS/$1.png"
     return 0
