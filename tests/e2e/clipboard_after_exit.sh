@@ -37,8 +37,6 @@ fail() {
 # A sanitizer report of the keeper, whose standard error is /dev/null, lands in a file.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$work/sanitizer"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$work/sanitizer"
-# A leak the suppressions cover would still leave their table in that file: no report.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 check_sanitizer() {
     ! compgen -G "$work/sanitizer.*" >/dev/null || fail "a sanitizer report"
 }
