@@ -196,6 +196,22 @@ QImage picture(const Board& board) {
     return image;
 }
 
+// Far more than any pack of levels; a device such as /dev/zero would otherwise fill the memory.
+constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+
+// The device's bytes up to its end, or the first `cap` + 1 of them when it has more.
+QByteArray readAtMost(QIODevice& device, std::size_t cap) {
+    QByteArray bytes;
+    while (bytes.size() <= qsizetype(cap)) {
+        const QByteArray chunk =
+            device.read(std::min<qint64>(1 << 16, qint64(cap) + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    return bytes;
+}
+
 // A new file renamed over the name, so that a link or a file already there is replaced, never
 // written through, and a reader never sees half a picture.
 bool writePicture(const QImage& image, const QString& path) {
@@ -546,7 +562,7 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
         Input input;
         if (file == QStringLiteral("-")) {
             input.name = QStringLiteral("<stdin>");
-            input.bytes = in.readAll();
+            input.bytes = readAtMost(in, kMaxInputBytes);
         } else {
             input.name = file;
             QFile f(file);
@@ -555,7 +571,13 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
                 parseFailed = true;
                 continue;
             }
-            input.bytes = f.readAll();
+            input.bytes = readAtMost(f, kMaxInputBytes);
+        }
+        if (input.bytes.size() > qsizetype{kMaxInputBytes}) {
+            write(err, QStringLiteral("quorvix-check: %1: more than %2; not read\n")
+                           .arg(input.name, memorySizeText(kMaxInputBytes)));
+            parseFailed = true;
+            continue;
         }
         const ParseResult parsed = parseListing(input.bytes.toStdString());
         if (parsed.error) {

@@ -3,7 +3,7 @@
 # terminal sequences reach no stream raw: text results, problems, --play listings, --png lines,
 # errors naming a file, and the progress line on a terminal (made by script). --jobs far past the
 # cores neither crashes nor costs memory; input without a level is an error; --png replaces a
-# link at a picture's name instead of writing through it.
+# link at a picture's name instead of writing through it; endless input is cut off.
 # Usage: hostile.sh QUORVIX_CHECK DATA_DIR
 set -u
 check=$1 data=$2
@@ -126,6 +126,12 @@ for file in "$work/empty.asm" "$work/comments.asm"; do
     "$check" "$file" 2>"$work/err"
     [ $? -eq 2 ] && grep -qx "$file: no level found" "$work/err" || fail "$file: $(cat "$work/err")"
 done
+
+# Input without end: refused after 64 MB, not read until the memory runs out.
+read -r rc kb < <(rss timeout 30 "$check" /dev/zero 2>"$work/err")
+echo "/dev/zero: exit $rc, peak RSS $((kb / 1024)) MB"
+[ "$rc" -eq 2 ] && grep -qx 'quorvix-check: /dev/zero: more than 64M; not read' "$work/err" &&
+    [ "$kb" -lt $((400 * 1024)) ] || fail "/dev/zero: exit $rc, $kb KB: $(cat "$work/err")"
 
 # --png into a folder that holds a link at the picture's name, and a dangling one.
 mkdir "$work/pics"
