@@ -1,5 +1,6 @@
 #include "paste.h"
 
+#include "listing.h"
 #include "parse.h"
 #include "utf8.h"
 
@@ -62,6 +63,18 @@ PastedLevel readPastedLevel(std::string_view text) {
 bool captionReadsAsComment(std::string_view caption) {
     const std::size_t first = caption.find_first_not_of(" \t");
     return first != std::string_view::npos && caption[first] == ';';
+}
+
+std::string captionProblem(std::string_view caption) {
+    if (captionReadsAsComment(caption))
+        return "caption reads as a comment";
+    if (caption.find('\n') != std::string_view::npos)
+        return "caption holds a line break";
+    // Whatever else might break the label line: the reader is the judge.
+    const PastedLevel back = readPastedLevel(formatListing(std::string(caption), Board{}, "0", ""));
+    if (!back.ok() || back.level.caption != caption)
+        return "caption does not paste back";
+    return {};
 }
 
 } // namespace quorvix

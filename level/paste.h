@@ -26,4 +26,8 @@ PastedLevel readPastedLevel(std::string_view text);
 // character but blanks and tabs is ';'), so that neither the assembler nor Paste Level sees it.
 bool captionReadsAsComment(std::string_view caption);
 
+// Why a listing Save writes with this caption would not paste back with it, as the editor shows
+// it: "caption reads as a comment", "caption holds a line break"; empty when it pastes back.
+std::string captionProblem(std::string_view caption);
+
 } // namespace quorvix

@@ -43,31 +43,45 @@ class HostileEditorTest : public QObject {
         host.reset();
     }
 
-    void aCaptionThatReadsAsACommentIsShownBeforeSave_data() {
+    void aCaptionThatWouldNotPasteBackIsShownBeforeSave_data() {
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("comment");
-        QTest::newRow("semicolon first") << QStringLiteral(";x") << true;
-        QTest::newRow("after blanks") << QStringLiteral("  ;x") << true;
-        QTest::newRow("semicolon later") << QStringLiteral("x;") << false;
-        QTest::newRow("blanks only") << QStringLiteral("  ") << false;
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("semicolon first")
+            << QStringLiteral(";x") << QStringLiteral("caption reads as a comment");
+        QTest::newRow("after blanks")
+            << QStringLiteral("  ;x") << QStringLiteral("caption reads as a comment");
+        QTest::newRow("line break")
+            << QStringLiteral("two\nlines") << QStringLiteral("caption holds a line break");
+        QTest::newRow("semicolon later") << QStringLiteral("x;") << QString();
+        QTest::newRow("blanks only") << QStringLiteral("  ") << QString();
     }
-    void aCaptionThatReadsAsACommentIsShownBeforeSave() {
+    void aCaptionThatWouldNotPasteBackIsShownBeforeSave() {
         QFETCH(QString, caption);
-        QFETCH(bool, comment);
+        QFETCH(QString, problem);
+        const bool comment = !problem.isEmpty();
         QLabel* line = warning();
         QVERIFY(line);
         const QString answer = outcome()->text();
         QVERIFY(line->isHidden());
+        // Pasted into the field, as a line break can only come.
+        QGuiApplication::clipboard()->setText(caption);
+        editor->Text1()->setFocus();
         editor->Text1()->selectAll();
-        QTest::keyClicks(editor->Text1(), caption);
+        QTest::keyClick(editor->Text1(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(editor->Text1()->text(), caption);
         QCOMPARE(line->isVisible(), comment);
         QCOMPARE(outcome()->isVisible(), !comment);
         QCOMPARE(moves()->isVisible(), !comment);
-        QCOMPARE(line->text(), QStringLiteral("caption reads as a comment"));
-        // It takes the place of both lines, and its text fits there.
+        QCOMPARE(line->text(), problem);
+        // It takes the place of both lines, and every text it shows fits there.
         QCOMPARE(line->geometry(), outcome()->geometry().united(moves()->geometry()));
-        QVERIFY(line->heightForWidth(line->width()) <= line->height());
+        for (const char* text : {"caption reads as a comment", "caption holds a line break",
+                                 "caption does not paste back"}) {
+            QLabel sample(QLatin1String(text), editor.get());
+            sample.setFont(line->font());
+            sample.setWordWrap(true);
+            QVERIFY2(sample.heightForWidth(line->width()) <= line->height(), text);
+        }
 
         // Save writes the caption as typed all the same.
         editor->saveLevel();

@@ -87,22 +87,25 @@ TEST(Utf8, ExcerptCutsAfterFortyCharactersNeverInsideOne) {
     EXPECT_EQ(excerpt(std::string(50, '\xFF')), std::string(40, '\xFF') + "\u2026");
 }
 
-// Save writes the caption as typed; whether the listing then pastes back is exactly whether
-// its label line reads as a comment.
-TEST(PasteBack, FailsExactlyForCaptionsThatReadAsComments) {
+// Save writes the caption as typed; the editor names the caption's problem exactly when the
+// listing would then not paste back with it.
+TEST(PasteBack, FailsExactlyForTheCaptionsTheEditorWarnsOf) {
+    const std::string comment = "caption reads as a comment",
+                      lineBreak = "caption holds a line break";
     const struct {
-        const char* caption;
-        bool comment;
-    } cases[] = {{";x", true},  {"  ;x", true},        {"\t ;", true},  {"x;", false},
-                 {"", false},   {"  ", false},         {" x ;", false}, {"Level1_0", false},
-                 {":;", false}, {"\xC2\xA0;x", false}, {"\r;x", false}};
+        std::string caption;
+        std::string problem;
+    } cases[] = {{";x", comment},     {"  ;x", comment},   {"\t ;", comment},
+                 {"a\n;b", lineBreak},  {"a\nb", lineBreak}, {"ab\n", lineBreak},
+                 {"\r\n", lineBreak}, {"x;", ""},          {"", ""},
+                 {"  ", ""},          {" x ;", ""},        {"Level1_0", ""},
+                 {":;", ""},          {"\xC2\xA0;x", ""},  {"\r;x", ""},
+                 {"a\rb\r", ""},      {"\x1b[2J", ""},     {std::string("n\0l", 3), ""}};
     for (const auto& c : cases) {
         const PastedLevel back = readPastedLevel(formatListing(c.caption, Board{}, "4", "GKMW"));
-        EXPECT_EQ(captionReadsAsComment(c.caption), c.comment) << c.caption;
-        EXPECT_EQ(!back.ok(), c.comment) << c.caption << ": " << back.error;
-        if (back.ok()) {
-            EXPECT_EQ(back.level.caption, c.caption);
-        }
+        EXPECT_EQ(captionProblem(c.caption), c.problem) << c.caption;
+        EXPECT_EQ(back.ok() && back.level.caption == c.caption, c.problem.empty())
+            << c.caption << ": " << back.error;
     }
 }
 

@@ -7,9 +7,10 @@ class QLineEdit;
 
 namespace quorvix {
 
-// Warns, before Save, of a caption whose label line would read as a comment: while it does, one
-// label in the place of the live check's two lines says so, and the live check's lines hide.
-// Save still writes the caption as typed.
+// Warns, before Save, of a caption with which the listing would not paste back, as when its label
+// line reads as a comment or a pasted line break splits it: while it lasts, one label in the
+// place of the live check's two lines says why, and the live check's lines hide. Save still
+// writes the caption as typed.
 class CaptionCheck : public QObject {
     Q_OBJECT
   public:

@@ -30,7 +30,7 @@ void checkPaste(std::string_view text) {
     const Level& level = pasted.level;
     if (utf16Length(level.caption) > kCaptionField ||
         utf16Length(level.moveLimit) > kMoveLimitField ||
-        utf16Length(level.password) > kPasswordField || captionReadsAsComment(level.caption))
+        utf16Length(level.password) > kPasswordField || !captionProblem(level.caption).empty())
         std::abort();
     const PastedLevel again = readPastedLevel(formatListing(level));
     if (!again.ok() || !(again.level == level))
