@@ -4,12 +4,15 @@
 #include "form1.h"
 #include "listing.h"
 #include "paste.h"
+#include "qt_host.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -131,6 +134,24 @@ class HostileEditorTest : public QObject {
         QCOMPARE(editor->Text1()->text(), QStringLiteral("Level1_0"));
         QCOMPARE(editor->Text2()->text(), QStringLiteral("4"));
         QCOMPARE(editor->undoStack()->count(), 0);
+    }
+
+    // A refused paste quotes the pasted value; markup in it shows as the characters typed.
+    void aMessageShowsQuotedMarkupAsText() {
+        QtHost qtHost;
+        const std::string text = "line 11: the password \"<h1>big</h1>\" does not fit";
+        Qt::TextFormat format = Qt::AutoText;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                format = box->textFormat();
+                shown = box->text();
+                box->accept();
+            }
+        });
+        qtHost.showMessage(text, 64, "Stop!");
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, QString::fromStdString(text));
     }
 };
 
