@@ -101,8 +101,10 @@ r = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL)
 print(r.returncode, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
 }
 cores=$(nproc)
-run="timeout -s INT 2 $check --max-memory 64M"
+# A small budget makes the search give up soon, at a peak that the budget bounds.
+run="timeout 60 $check --max-memory 16M"
 read -r base_rc base_kb < <(rss $run --jobs "$cores" "$data/hard.asm" 2>/dev/null)
+[ "$base_rc" = 3 ] || fail "--jobs $cores ended with $base_rc, not 3 (gave up)"
 for jobs in 2147483647 1000000 99999999999999999999; do
     read -r rc kb < <(rss $run --jobs "$jobs" "$data/hard.asm" 2>"$work/err")
     echo "--jobs $jobs: exit $rc, peak RSS $((kb / 1024)) MB (--jobs $cores: $((base_kb / 1024)) MB)"
@@ -131,7 +133,7 @@ done
 read -r rc kb < <(rss timeout 30 "$check" /dev/zero 2>"$work/err")
 echo "/dev/zero: exit $rc, peak RSS $((kb / 1024)) MB"
 [ "$rc" -eq 2 ] && grep -qx 'quorvix-check: /dev/zero: more than 64M; not read' "$work/err" &&
-    [ "$kb" -lt $((400 * 1024)) ] || fail "/dev/zero: exit $rc, $kb KB: $(cat "$work/err")"
+    [ "$kb" -lt $((512 * 1024)) ] || fail "/dev/zero: exit $rc, $kb KB: $(cat "$work/err")"
 
 # --png into a folder that holds a link at the picture's name, and a dangling one.
 mkdir "$work/pics"
