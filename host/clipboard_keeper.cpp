@@ -29,6 +29,9 @@
 #include <string_view>
 #include <vector>
 
+// Last, so that its macros (None, Status, Bool and more) reach no other header.
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace quorvix {
@@ -179,9 +182,20 @@ bool readReady(int fd, Clock::time_point deadline) {
     return line == "ready\n";
 }
 
+// The editor's environment with DISPLAY naming `display`: the keeper must serve the display the
+// editor is connected to, which -display may have made another than $DISPLAY.
+std::vector<std::string> keeperEnvironment(const char* display) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (!std::string_view(*entry).starts_with("DISPLAY="))
+            environment.emplace_back(*entry);
+    environment.push_back(std::string("DISPLAY=") + display);
+    return environment;
+}
+
 // Starts the keeper in a session of its own with the content on its standard input, and waits
 // until it owns the clipboard or the wait is over.
-bool startKeeper(const QString& path, const std::string& content) {
+bool startKeeper(const QString& path, const std::string& content, const char* display) {
     Fd contentRead, contentWrite, readyRead, readyWrite;
     if (!makePipe(contentRead, contentWrite) || !makePipe(readyRead, readyWrite))
         return false;
@@ -202,8 +216,14 @@ bool startKeeper(const QString& path, const std::string& content) {
 
     QByteArray file = QFile::encodeName(path);
     char* argv[] = {file.data(), nullptr};
+    std::vector<std::string> environment = keeperEnvironment(display);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, file.constData(), &actions, &attributes, argv, environ);
+    const int spawned =
+        posix_spawn(&pid, file.constData(), &actions, &attributes, argv, envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     contentRead.reset();
@@ -241,7 +261,9 @@ void keepClipboardAfterExit() {
         return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c)
+    // Without the display's name the keeper could only guess, and serve the wrong one.
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!c || !display || !XDisplayString(display))
         return;
     // Qt's ownsClipboard() follows the events it has handled; the server also knows whether
     // another program took the clipboard in the last moments, which must not be taken back.
@@ -257,7 +279,7 @@ void keepClipboardAfterExit() {
     const QString path = keeperPath();
     if (handover.items.empty() || path.isEmpty())
         return;
-    startKeeper(path, keeper::encodeHandover(handover));
+    startKeeper(path, keeper::encodeHandover(handover), XDisplayString(display));
 }
 
 } // namespace quorvix

@@ -20,6 +20,8 @@ void QtHost::showMessage(const std::string& text, int style, const std::string& 
         style == 64 ? QMessageBox::Information : QMessageBox::NoIcon, QString::fromStdString(title),
         QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
         QMessageBox::Ok, QApplication::activeWindow());
+    // Messages quote pasted text, which must not be taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -15,7 +15,7 @@ cmake --build build -j "$jobs"
 bash tests/package/check_package.sh
 
 # The logic libraries on their own, without Qt, with clang; then a short libFuzzer run of the
-# listing reader (ASan, UBSan) from the kept corpus.
+# listing and Paste Level readers (ASan, UBSan) from the kept corpus.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUORVIX_FUZZ=ON -DQUORVIX_GUI=OFF -DQUORVIX_BENCH=OFF -DQUORVIX_TESTS=ON
 cmake --build build-fuzz -j "$jobs" --target quorvix_level quorvix_play quorvix_solve \

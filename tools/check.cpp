@@ -7,7 +7,9 @@
 #include "password.h"
 #include "slide.h"
 #include "solver.h"
+#include "terminal_text.h"
 #include "turn.h"
+#include "utf8.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -17,13 +19,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace quorvix {
 
@@ -60,8 +66,23 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// Every text line goes to the terminal through here; JSON, escaped already, does not.
 void write(QIODevice& device, const QString& text) {
-    device.write(text.toUtf8());
+    device.write(QByteArray::fromStdString(terminalSafe(text.toUtf8().toStdString())));
+}
+
+// A value from a level as text lines show it: a byte of no UTF-8 sequence as its escape, not as
+// the replacement character a QString would make of it.
+QString shown(const std::string& s) {
+    return QString::fromStdString(terminalSafe(s));
+}
+
+// An outside value quoted in a message: a short excerpt of it.
+QString quoted(const std::string& s) {
+    return shown(excerpt(s));
+}
+QString quoted(const QString& s) {
+    return quoted(s.toStdString());
 }
 
 std::optional<std::vector<int>> parseMoves(const QString& text) {
@@ -80,22 +101,22 @@ std::optional<std::vector<int>> parseMoves(const QString& text) {
     return moves;
 }
 
-QStringList problemsOf(const Level& level) {
+QStringList problemsOf(const Level& level, QString (*value)(const std::string&)) {
     QStringList problems;
     const PasswordCheck check = examinePassword(level.password);
     if (check.verdict == PasswordVerdict::BadLength)
         problems << QStringLiteral("password \"%1\" would be refused by Save: it must have 4 "
                                    "characters")
-                        .arg(q(level.password));
+                        .arg(value(excerpt(level.password)));
     else if (check.verdict == PasswordVerdict::BadCharacter)
         problems << QStringLiteral("password \"%1\" would be refused by Save: character %2 is "
                                    "not one of %3")
-                        .arg(q(level.password))
+                        .arg(value(excerpt(level.password)))
                         .arg(check.position)
                         .arg(QLatin1String(PasswordAlphabet.data(), PasswordAlphabet.size()));
     if (!moveLimitWhole(level.moveLimit))
-        problems
-            << QStringLiteral("move limit \"%1\" is not a whole number").arg(q(level.moveLimit));
+        problems << QStringLiteral("move limit \"%1\" is not a whole number")
+                        .arg(value(excerpt(level.moveLimit)));
     if (!level.board.hasBlocks())
         problems << QStringLiteral("no blocks at all");
     return problems;
@@ -137,15 +158,18 @@ class ProgressLine {
         lastShown_ = now;
         const auto rate =
             static_cast<std::uint64_t>(static_cast<double>(progress.states) / running);
-        write(err_, QStringLiteral("\r%1: depth %2, %3 states, %4 states/s, %5 MB\x1b[K")
+        // The caption comes escaped; the carriage return and the erase are the line's own.
+        err_.write("\r");
+        write(err_, QStringLiteral("%1: depth %2, %3 states, %4 states/s, %5 MB")
                         .arg(caption_, QString::number(progress.depth), grouped(progress.states),
                              grouped(rate), QString::number(progress.bytes >> 20)));
+        err_.write("\x1b[K");
     }
 
     // Before the level's result goes to standard output.
     void erase() {
         if (shown_)
-            write(err_, QStringLiteral("\r\x1b[K"));
+            err_.write("\r\x1b[K");
         shown_ = false;
     }
 
@@ -170,6 +194,39 @@ QImage picture(const Board& board) {
                 image.setPixel(left + x, top + y, tilePixelBlack(board.at(i), x, y) ? 1 : 0);
     }
     return image;
+}
+
+// Far more than any pack of levels; a device such as /dev/zero would otherwise fill the memory.
+constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+
+// The device's bytes up to its end, or the first `cap` + 1 of them when it has more.
+QByteArray readAtMost(QIODevice& device, std::size_t cap) {
+    QByteArray bytes;
+    while (bytes.size() <= qsizetype(cap)) {
+        const QByteArray chunk =
+            device.read(std::min<qint64>(1 << 16, qint64(cap) + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    return bytes;
+}
+
+// A new file renamed over the name, so that a link or a file already there is replaced, never
+// written through, and a reader never sees half a picture.
+bool writePicture(const QImage& image, const QString& path) {
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || !image.save(&file, "PNG") || !file.flush())
+        return false;
+    // The temporary file is private; the picture gets what any new file would.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(file.handle(), 0666 & ~mask) != 0 ||
+        std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 class Checker {
@@ -214,14 +271,13 @@ class Checker {
                 json[QStringLiteral("picture")] = path;
         }
         if (options_.json)
-            write(out_, QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)) +
-                            QLatin1Char('\n'));
+            out_.write(QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n');
     }
 
   private:
     void check(const Level& level, QJsonObject& json) {
-        const QString caption = q(level.caption);
-        const QStringList problems = problemsOf(level);
+        const QString caption = shown(level.caption);
+        const QStringList problems = problemsOf(level, options_.json ? q : shown);
         if (!problems.isEmpty()) {
             allFine_ = false;
             json[QStringLiteral("status")] = QStringLiteral("problem");
@@ -299,7 +355,7 @@ class Checker {
         if (!options_.json) {
             if (played_++ > 0)
                 out_.write("\r\n");
-            out_.write(QByteArray::fromStdString(listing) + "\r\n");
+            out_.write(QByteArray::fromStdString(terminalSafe(listing + "\r\n")));
         }
         return test.board;
     }
@@ -312,12 +368,12 @@ class Checker {
             name = QStringLiteral("%1-%2.png").arg(base).arg(n);
         used_.insert(name);
         const QString path = dir.filePath(name);
-        if (!picture(board).save(path, "PNG")) {
+        if (!writePicture(picture(board), path)) {
             write(err_, QStringLiteral("quorvix-check: cannot write %1\n").arg(path));
             failed_ = true;
             return {};
         }
-        write(err_, QStringLiteral("%1: picture written to %2\n").arg(q(level.caption), path));
+        write(err_, QStringLiteral("%1: picture written to %2\n").arg(shown(level.caption), path));
         return path;
     }
 
@@ -448,21 +504,29 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
         if (!options.play) {
             write(err, QStringLiteral("quorvix-check: --play takes the letters L, R, U and D, "
                                       "not \"%1\"\n")
-                           .arg(parser.value(play)));
+                           .arg(quoted(parser.value(play))));
             return 2;
         }
     }
     options.jobs = cores;
     if (parser.isSet(jobs)) {
-        bool ok = false;
+        bool fits = false;
         const QString text = parser.value(jobs);
-        options.jobs = text.toInt(&ok);
-        if (!plainDigits(text) || !ok || options.jobs < 1) {
+        const qulonglong asked = text.toULongLong(&fits);
+        if (!plainDigits(text) || (fits && asked == 0)) {
             write(err, QStringLiteral("quorvix-check: --jobs takes a whole number of threads, at "
                                       "least 1, not \"%1\"\n")
-                           .arg(text));
+                           .arg(quoted(text)));
             return 2;
         }
+        // More threads than cores only cost memory: each one gets its own arena and stack.
+        if (!fits || asked > static_cast<qulonglong>(cores))
+            write(err, QStringLiteral("quorvix-check: --jobs %1 is more than the %2 cores this "
+                                      "process may use; searching with %2\n")
+                           .arg(quoted(text))
+                           .arg(cores));
+        else
+            options.jobs = static_cast<int>(asked);
     }
     options.memory = physical / 2;
     if (parser.isSet(maxMemory)) {
@@ -471,7 +535,7 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
             write(err, QStringLiteral(
                            "quorvix-check: --max-memory takes a positive whole number of bytes "
                            "with an optional K, M or G suffix, not \"%1\"\n")
-                           .arg(parser.value(maxMemory)));
+                           .arg(quoted(parser.value(maxMemory))));
             return 2;
         }
         options.memory = *size;
@@ -498,7 +562,7 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
         Input input;
         if (file == QStringLiteral("-")) {
             input.name = QStringLiteral("<stdin>");
-            input.bytes = in.readAll();
+            input.bytes = readAtMost(in, kMaxInputBytes);
         } else {
             input.name = file;
             QFile f(file);
@@ -507,7 +571,13 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
                 parseFailed = true;
                 continue;
             }
-            input.bytes = f.readAll();
+            input.bytes = readAtMost(f, kMaxInputBytes);
+        }
+        if (input.bytes.size() > qsizetype{kMaxInputBytes}) {
+            write(err, QStringLiteral("quorvix-check: %1: more than %2; not read\n")
+                           .arg(input.name, memorySizeText(kMaxInputBytes)));
+            parseFailed = true;
+            continue;
         }
         const ParseResult parsed = parseListing(input.bytes.toStdString());
         if (parsed.error) {
@@ -515,6 +585,12 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
                            .arg(input.name)
                            .arg(parsed.error->line)
                            .arg(q(parsed.error->message)));
+            parseFailed = true;
+            continue;
+        }
+        // Nothing to check is no success: an empty paste would read as "all levels fine".
+        if (parsed.levels.empty()) {
+            write(err, QStringLiteral("%1: no level found\n").arg(input.name));
             parseFailed = true;
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "accessible_roles.h"
 #include "board_grid.h"
+#include "caption_check.h"
 #include "form2.h"
 #include "host_services.h"
 #include "level_clipboard.h"
@@ -167,6 +168,7 @@ Form1::Form1(HostServices& host, std::size_t checkBudget)
             makeLabel(this, creditNames[i], i < 2 ? QLatin1String(kCredits[i]) : QString(),
                       twipRect(4440, creditTops[i], 1560, 255), Qt::AlignCenter);
     liveCheck_ = new LiveCheck(labels_[5], labels_[6], checkBudget, this);
+    new CaptionCheck(text1_, labels_[5], labels_[6], this);
 
     connect(save_, &QPushButton::clicked, this, &Form1::saveLevel);
     connect(clear_, &QPushButton::clicked, this, &Form1::clearBoard);

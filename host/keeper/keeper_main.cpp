@@ -28,6 +28,9 @@ using quorvix::keeper::ClipboardItem;
 // the clipboard; the content on standard input was unusable.
 enum Status { kDone = 0, kNoClipboard = 1, kBadContent = 2 };
 
+// The bit of an event's response type that marks it as sent by a client with SendEvent.
+constexpr std::uint8_t kSentEvent = 0x80;
+
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
@@ -182,8 +185,10 @@ class Keeper {
                 answer(*reinterpret_cast<xcb_selection_request_event_t*>(event.get()));
                 break;
             case XCB_SELECTION_CLEAR:
-                if (reinterpret_cast<xcb_selection_clear_event_t*>(event.get())->selection ==
-                    clipboard_)
+                // Only the server's own says the clipboard was taken; any client can send one.
+                if (!(event->response_type & kSentEvent) &&
+                    reinterpret_cast<xcb_selection_clear_event_t*>(event.get())->selection ==
+                        clipboard_)
                     return;
                 break;
             default:
