@@ -130,7 +130,9 @@ help=$("$usr/bin/quorvix-check" --help)
 for option in $(grep -oE -- '(^| )--?[a-z][a-z-]*' <<<"$help" | tr -d ' ' | sort -u); do
     grep -qF -- "$option" "$root/quorvix-check.txt" || fail "quorvix-check.1 misses $option"
 done
-codes=$(sed -n 's/^Exit status: //p' <<<"$help" | grep -oE '(^|, )[0-9]+ ' | grep -oE '[0-9]+')
+# The paragraph is wrapped: join its lines first.
+codes=$(sed -n '/^Exit status: /,/^$/p' <<<"$help" | tr '\n' ' ' | sed 's/^Exit status: //' |
+    grep -oE '(^|, )[0-9]+ ' | grep -oE '[0-9]+')
 [ -n "$codes" ] || fail "no exit statuses in quorvix-check --help"
 for code in $codes; do
     grep -qE "^ {7}$code +[A-Z]" "$root/quorvix-check.txt" || fail "quorvix-check.1 misses status $code"
