@@ -111,7 +111,9 @@ diff -u "$here/example-pack.out" "$root/example.out" || fail "quorvix-check's ou
 step "quorvix-editor from the unpacked package"
 # No window to close offscreen: it passes when it is still up after two seconds.
 status=0
-QT_QPA_PLATFORM=offscreen timeout 2 "$usr/bin/quorvix-editor" || status=$?
+mkdir -m 700 "$root/runtime" # else Qt warns that there is no XDG_RUNTIME_DIR
+XDG_RUNTIME_DIR="$root/runtime" QT_QPA_PLATFORM=offscreen timeout 2 "$usr/bin/quorvix-editor" ||
+    status=$?
 [ "$status" -eq 124 ] || fail "quorvix-editor exited $status within two seconds"
 
 step "manual pages"
