@@ -129,8 +129,15 @@ ParseResult parseListing(std::string_view text) {
         password.remove_prefix(kDb.size());
         if (password.empty() || password.front() != '"')
             return fail(reader.lineNumber(), "expected '\"' before the password");
-        if (password.size() < 2 || password.back() != '"')
+        if (password.size() < 2 || password.back() != '"') {
+            // Save ends a listing without a line break, so listings joined as they are put the
+            // next level's label here.
+            if (password.find('"', 1) != std::string_view::npos && password.back() == ':')
+                return fail(reader.lineNumber(),
+                            "a level's label follows the password on the same line: put a line "
+                            "break between levels");
             return fail(reader.lineNumber(), "expected '\"' after the password");
+        }
         parsed.level.password = std::string(password.substr(1, password.size() - 2));
 
         result.levels.push_back(std::move(parsed));

@@ -16,7 +16,7 @@ quorvix_install_packages() {
 }
 
 QUORVIX_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev
-    fonts-dejavu-core libxcb1-dev libx11-dev pkgconf libtbb-dev)
+    fonts-dejavu-core libxcb1-dev libx11-dev pkgconf libtbb-dev libxkbcommon-dev)
 QUORVIX_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
     libclang-rt-14-dev xvfb openbox xdotool xclip imagemagick x11-utils
     lintian desktop-file-utils appstream dpkg-dev file man-db binutils gzip librsvg2-bin

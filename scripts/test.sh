@@ -14,6 +14,9 @@ cmake --build build -j "$jobs"
 # The Debian package, built in build-pkg and checked unpacked.
 bash tests/package/check_package.sh
 
+# The README's two commands: the run command in a fresh copy of the tree.
+bash tests/readme/readme_commands.sh
+
 # The logic libraries on their own, without Qt, with clang; then a short libFuzzer run of the
 # listing and Paste Level readers (ASan, UBSan) from the kept corpus.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -125,6 +126,44 @@ class CheckTest : public QObject {
         const Run r = check({QStringLiteral("-")}, input);
         QCOMPARE(r.out, line);
         QCOMPARE(r.code, 1);
+    }
+
+    // The assembler refuses the second of two equal labels in one source, so the checker does.
+    void aCaptionUsedTwiceInOneFileFails() {
+        const QByteArray pack = listing("Two", kTwoMoves, "5") + "\r\n\r\n" +
+                                listing("Other", kTwoMoves, "5") + "\r\n\r\n" +
+                                listing("Two", kTwoMoves, "5", "GKOW") + "\r\n\r\n" +
+                                listing("Two", kTwoMoves, "5");
+        const QString path = file(QStringLiteral("twice.asm"), pack);
+        Run r = check({path});
+        QCOMPARE(r.out, QByteArray("Two: solvable in 2 of 5 moves: L U\n"
+                                   "Other: solvable in 2 of 5 moves: L U\n"
+                                   "Two: password \"GKOW\" would be refused by Save: character 3 "
+                                   "is not one of BCDFGHJKLMNPQRSTVWXZ1234567; caption also used "
+                                   "on line 1\n"
+                                   "Two: caption also used on line 1\n"));
+        QCOMPARE(r.code, 1);
+        r = check({QStringLiteral("--json"), path});
+        const QJsonObject last =
+            QJsonDocument::fromJson(r.out.trimmed().split('\n').value(3)).object();
+        QCOMPARE(last.value(QStringLiteral("status")).toString(), QStringLiteral("problem"));
+        QCOMPARE(last.value(QStringLiteral("problems")).toArray(),
+                 QJsonArray{QStringLiteral("caption also used on line 1")});
+        QCOMPARE(last.value(QStringLiteral("line")).toInt(), 37);
+        // Separate files are separate sources; one file given twice is read afresh.
+        const QString two = file(QStringLiteral("two.asm"), listing("Two", kTwoMoves, "5"));
+        r = check({two, two});
+        QCOMPARE(r.out, QByteArray("Two: solvable in 2 of 5 moves: L U\n").repeated(2));
+        QCOMPARE(r.code, 0);
+    }
+
+    // Save ends a listing without a line break: two of them joined as they are share a line.
+    void listingsJoinedWithoutALineBreakAreNamed() {
+        const Run r =
+            check({}, listing("One", kTwoMoves, "5") + listing("Two", kTwoMoves, "5") + "\r\n");
+        QCOMPARE(r.err, QByteArray("<stdin>:11: a level's label follows the password on the same "
+                                   "line: put a line break between levels\n"));
+        QCOMPARE(r.code, 2);
     }
 
     void usageAndParseErrorsExitWithTwo() {
@@ -259,6 +298,37 @@ class CheckTest : public QObject {
         for (const char* text : {"--jobs", "--max-memory", "--quiet",
                                  "No progress line on standard error.", " 3 when ", "130 when"})
             QVERIFY2(r.out.contains(text), text);
+    }
+
+    void helpFitsEightyColumnsWithARoundedDefaultSize_data() {
+        QTest::addColumn<qulonglong>("physical");
+        QTest::addColumn<QString>("shown"); // half of it
+        QTest::newRow("24G machine") << 24680700ULL * 1024 << QStringLiteral("11.8G");
+        QTest::newRow("whole G") << (2ULL << 30) << QStringLiteral("1G");
+        QTest::newRow("half a G") << (3ULL << 30) << QStringLiteral("1.5G");
+        QTest::newRow("M") << 3ULL * 1024 * 1024 << QStringLiteral("1.5M");
+        QTest::newRow("rounds up to the next unit")
+            << ((2ULL << 30) - 80 * 1024) << QStringLiteral("1G");
+        QTest::newRow("just below a K") << 2046ULL << QStringLiteral("1023 bytes");
+    }
+    void helpFitsEightyColumnsWithARoundedDefaultSize() {
+        QFETCH(qulonglong, physical);
+        QFETCH(QString, shown);
+        CheckEnvironment environment;
+        environment.physicalMemory = physical;
+        const Run r = check({QStringLiteral("--help")}, {}, environment);
+        const QString help = QString::fromUtf8(r.out);
+        for (const QString& line : help.split(QLatin1Char('\n')))
+            QVERIFY2(line.size() <= 80, qPrintable(line));
+        QString joined = help;
+        joined.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        QVERIFY2(joined.contains(QStringLiteral("here %1)").arg(shown)), qPrintable(help));
+        QVERIFY2(joined.contains(QStringLiteral(
+                     "Exit status: 0 when every level is fine and solvable within its limit, 1 "
+                     "when one is not, 2 on a usage or parse error, 3 when a search gave up for "
+                     "want of memory and no level failed otherwise, 130 when Ctrl+C stopped a "
+                     "search.")),
+                 qPrintable(help));
     }
 
     void aSearchOverItsBudgetGivesUp() {

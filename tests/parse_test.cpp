@@ -138,6 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"PasswordNoQuotes", 11, ".db GKMW", 11, "expected '\"' before the password"},
         Malformed{"PasswordOpenQuote", 11, ".db \"GKMW", 11, "expected '\"' after the password"},
         Malformed{"PasswordLoneQuote", 11, ".db \"", 11, "expected '\"' after the password"},
+        // Two saved listings joined as they are: Save writes no final line break.
+        Malformed{"NextLabelOnPasswordLine", 11, ".db \"GKMW\"Level1_1:", 11,
+                  "a level's label follows the password on the same line: put a line break "
+                  "between levels"},
+        Malformed{"ColonInsideQuotes", 11, ".db \"GK:", 11, "expected '\"' after the password"},
         Malformed{"Truncated", -1, "L:\n.db $00,$00,$00,$00\n", 3,
                   "expected board line 2 of 8, found the end of the input"},
         Malformed{"NoPassword", -1,

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <functional>
@@ -134,6 +135,34 @@ class UiTest : public QObject {
         Form2& f = openTest();
         for (int i = 0; i < Board::kCells; ++i)
             QCOMPARE(f.Picture1(i)->pos(), QPoint(8 + 18 * (i % 8), 8 + 18 * (i / 8)));
+    }
+
+    // A newcomer can't tell the pictures apart: a button and its picture show the kind's name
+    // when the pointer rests on them, and the button still has no caption.
+    void paletteShowsEachKindsNameOnHover_data() {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("name");
+        const char* names[] = {"Blank", "Wall", "Stone", "Block A", "Block B", "Block C"};
+        for (int k = 1; k <= 6; ++k)
+            QTest::newRow(names[k - 1]) << k << QString::fromLatin1(names[k - 1]);
+    }
+    void paletteShowsEachKindsNameOnHover() {
+        QFETCH(int, option);
+        QFETCH(QString, name);
+        QRadioButton* button = editor->option(option);
+        auto* picture = editor->findChild<TileCell*>(QStringLiteral("Picture%1").arg(option + 1));
+        QVERIFY(picture);
+        QCOMPARE(int(picture->tile()), option - 1);
+        QCOMPARE(button->text(), QString());
+        for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(picture)}) {
+            QToolTip::hideText();
+            const QPoint at = w->rect().center();
+            QHelpEvent hover(QEvent::ToolTip, at, w->mapToGlobal(at));
+            QApplication::sendEvent(w, &hover);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), name);
+        }
+        QToolTip::hideText();
     }
 
     void everyCaptionFitsItsControl() {

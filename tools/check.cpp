@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -143,6 +145,35 @@ QString grouped(std::uint64_t n) {
     return digits;
 }
 
+// `text` broken at blanks into lines of at most `width` characters, for an 80-column terminal.
+QString wrapped(const QString& text, qsizetype width = 79) {
+    QString out, line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            out += line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    return out + line;
+}
+
+// A size as a person reads it, rounded to a tenth of the largest unit it reaches: "11.8G",
+// "1.5M", "64K"; 1023.96M reaches 1G.
+QString readableSize(std::size_t bytes) {
+    QString text = QStringLiteral("%1 bytes").arg(bytes);
+    double value = static_cast<double>(bytes);
+    for (const char suffix : {'K', 'M', 'G'}) {
+        if (std::round(value * 10) < 10240)
+            break;
+        value /= 1024;
+        const double tenths = std::round(value * 10);
+        text = QString::number(tenths / 10, 'f', std::fmod(tenths, 10) == 0 ? 0 : 1) +
+               QLatin1Char(suffix);
+    }
+    return text;
+}
+
 // One line on standard error that a long search keeps rewriting in place, from its own
 // thread; the caller's thread touches it again only after the search has returned.
 class ProgressLine {
@@ -249,6 +280,9 @@ class Checker {
     // A stop request ended a search, or came before a level; no later level is checked.
     bool stopped() const { return stopped_; }
 
+    // Captions are compared within one input, as one file is one assembler source.
+    void startInput() { captionLines_.clear(); }
+
     void level(const Input& input, const ParsedLevel& parsed) {
         const Level& level = parsed.level;
         if (environment_.stop.stop_requested()) {
@@ -260,11 +294,15 @@ class Checker {
                          {QStringLiteral("caption"), q(level.caption)},
                          {QStringLiteral("moveLimit"), q(level.moveLimit)},
                          {QStringLiteral("password"), q(level.password)}};
+        // The assembler refuses the second of two equal labels.
+        const int earlier = captionLines_.value(q(level.caption), 0);
+        if (earlier == 0)
+            captionLines_.insert(q(level.caption), parsed.line);
         Board shown = level.board;
         if (options_.play)
             shown = play(level, json);
         else
-            check(level, json);
+            check(level, json, earlier);
         if (!options_.pngDir.isEmpty()) {
             const QString path = savePicture(level, shown);
             if (!path.isEmpty())
@@ -275,9 +313,12 @@ class Checker {
     }
 
   private:
-    void check(const Level& level, QJsonObject& json) {
+    // `earlier`: the line of an earlier level with the same caption, or 0.
+    void check(const Level& level, QJsonObject& json, int earlier) {
         const QString caption = shown(level.caption);
-        const QStringList problems = problemsOf(level, options_.json ? q : shown);
+        QStringList problems = problemsOf(level, options_.json ? q : shown);
+        if (earlier > 0)
+            problems << QStringLiteral("caption also used on line %1").arg(earlier);
         if (!problems.isEmpty()) {
             allFine_ = false;
             json[QStringLiteral("status")] = QStringLiteral("problem");
@@ -383,6 +424,7 @@ class Checker {
     QIODevice& out_;
     QIODevice& err_;
     QSet<QString> used_;
+    QHash<QString, int> captionLines_; // caption -> line of its first level in this input
     int played_ = 0;
     bool allFine_ = true;
     bool failed_ = false;
@@ -445,9 +487,9 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
     const std::size_t physical =
         environment.physicalMemory ? environment.physicalMemory : systemPhysicalMemory();
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(wrapped(QStringLiteral(
         "Checks Quorvix level listings: whether each level can be cleared within its move limit, "
-        "with a shortest solution."));
+        "with a shortest solution.")));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version(QStringLiteral("version"),
@@ -471,7 +513,7 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
         QStringLiteral("Let one search hold at most SIZE bytes, with an optional K, M or G suffix "
                        "(default half the physical memory, here %1); a search that needs more "
                        "gives up.")
-            .arg(memorySizeText(physical / 2)),
+            .arg(readableSize(physical / 2)),
         QStringLiteral("SIZE"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("No progress line on standard error."));
@@ -486,10 +528,13 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
     }
     if (parser.isSet(help)) {
         write(out, parser.helpText());
-        write(out, QStringLiteral("\nExit status: 0 when every level is fine and solvable within "
-                                  "its limit, 1 when one is not, 2 on a usage or parse error, 3 "
-                                  "when a search gave up for want of memory and no level failed "
-                                  "otherwise, 130 when Ctrl+C stopped a search.\n"));
+        write(out, QStringLiteral("\n") +
+                       wrapped(QStringLiteral(
+                           "Exit status: 0 when every level is fine and solvable within its "
+                           "limit, 1 when one is not, 2 on a usage or parse error, 3 when a "
+                           "search gave up for want of memory and no level failed otherwise, 130 "
+                           "when Ctrl+C stopped a search.")) +
+                       QLatin1Char('\n'));
         return 0;
     }
     if (parser.isSet(version)) {
@@ -594,6 +639,7 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
             parseFailed = true;
             continue;
         }
+        checker.startInput();
         for (const ParsedLevel& level : parsed.levels) {
             if (checker.stopped())
                 break;

@@ -8,6 +8,7 @@
 #include "level_clipboard.h"
 #include "live_check.h"
 #include "save.h"
+#include "tile_kind_names.h"
 #include "twips.h"
 
 #include <QAction>
@@ -128,6 +129,9 @@ Form1::Form1(HostServices& host, std::size_t checkBudget)
         palette_[k] = new TileCell(images_, k, false, this);
         palette_[k]->setObjectName(QStringLiteral("Picture%1").arg(k + 2));
         palette_[k]->setTile(static_cast<TileCode>(k));
+        // The pictures alone don't say which kind is which; the buttons keep no caption.
+        options_[k]->setToolTip(tileKindName(static_cast<TileCode>(k)));
+        palette_[k]->setToolTip(options_[k]->toolTip());
     }
     options_[0]->setGeometry(twipRect(2400, 120, 255, 350));
     options_[0]->setChecked(true);

@@ -111,7 +111,9 @@ diff -u "$here/example-pack.out" "$root/example.out" || fail "quorvix-check's ou
 step "quorvix-editor from the unpacked package"
 # No window to close offscreen: it passes when it is still up after two seconds.
 status=0
-QT_QPA_PLATFORM=offscreen timeout 2 "$usr/bin/quorvix-editor" || status=$?
+mkdir -m 700 "$root/runtime" # else Qt warns that there is no XDG_RUNTIME_DIR
+XDG_RUNTIME_DIR="$root/runtime" QT_QPA_PLATFORM=offscreen timeout 2 "$usr/bin/quorvix-editor" ||
+    status=$?
 [ "$status" -eq 124 ] || fail "quorvix-editor exited $status within two seconds"
 
 step "manual pages"
@@ -130,7 +132,9 @@ help=$("$usr/bin/quorvix-check" --help)
 for option in $(grep -oE -- '(^| )--?[a-z][a-z-]*' <<<"$help" | tr -d ' ' | sort -u); do
     grep -qF -- "$option" "$root/quorvix-check.txt" || fail "quorvix-check.1 misses $option"
 done
-codes=$(sed -n 's/^Exit status: //p' <<<"$help" | grep -oE '(^|, )[0-9]+ ' | grep -oE '[0-9]+')
+# The paragraph is wrapped: join its lines first.
+codes=$(sed -n '/^Exit status: /,/^$/p' <<<"$help" | tr '\n' ' ' | sed 's/^Exit status: //' |
+    grep -oE '(^|, )[0-9]+ ' | grep -oE '[0-9]+')
 [ -n "$codes" ] || fail "no exit statuses in quorvix-check --help"
 for code in $codes; do
     grep -qE "^ {7}$code +[A-Z]" "$root/quorvix-check.txt" || fail "quorvix-check.1 misses status $code"
