@@ -141,7 +141,11 @@ printf 'precious' >"$work/victim"
 ln -s "$work/victim" "$work/pics/Two.png"
 ln -s "$work/nowhere" "$work/pics/Two-2.png"
 { cat "$data/easy.asm"; printf '\r\n\r\n'; cat "$data/easy.asm"; } >"$work/twice.asm"
-"$check" --png "$work/pics" "$work/twice.asm" >/dev/null 2>&1 || fail "--png over links failed"
+# The second level fails for its caption used twice, and still gets its picture.
+"$check" --png "$work/pics" "$work/twice.asm" >"$work/out" 2>&1
+rc=$?
+[ "$rc" -eq 1 ] && grep -q '^Two: caption also used on line 1$' "$work/out" ||
+    fail "--png over links: exit $rc: $(cat "$work/out")"
 [ "$(cat "$work/victim")" = precious ] || fail "--png wrote through the link"
 [ ! -e "$work/nowhere" ] || fail "--png made the dangling link's target"
 for png in Two.png Two-2.png; do
