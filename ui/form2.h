@@ -70,6 +70,10 @@ class Form2 : public QWidget {
     // Left for the label's centring rule, from the window's outer width.
     int centredLabelLeft() const;
 
+  signals:
+    // The window system closed the window: whoever made it lets it go.
+    void unloadRequested();
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
