@@ -2,6 +2,7 @@
 
 #include "accessible_roles.h"
 #include "board_grid.h"
+#include "board_picture.h"
 #include "form2.h"
 #include "host_services.h"
 #include "level_clipboard.h"
@@ -9,6 +10,7 @@
 #include "pack_document.h"
 #include "pack_session.h"
 #include "pack_window.h"
+#include "password.h"
 #include "save.h"
 #include "twips.h"
 
@@ -338,7 +340,7 @@ void Form1::pasteLevel() {
 void Form1::pasteListing(const std::string& text) {
     const PastedLevel pasted = readPastedLevel(text);
     if (!pasted.ok()) {
-        host_.showMessage(pasted.error, 64, "Stop!");
+        host_.showMessage(pasted.error, kStyleInformation, kStopTitle);
         return;
     }
     EditorLevel after;
@@ -352,7 +354,7 @@ void Form1::pasteListing(const std::string& text) {
 
 void Form1::copyPicture() {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setImage(boardPicture(board(), images_), QClipboard::Clipboard);
+        clipboard->setImage(boardPicture(board()), QClipboard::Clipboard);
 }
 
 void Form1::setMaxToShortest() {
@@ -414,7 +416,7 @@ void Form1::makePackCommands() {
     connect(doc_, &PackDocument::stateChanged, this, [this] {
         if (!doc_->isPack() || packWindow_)
             return;
-        packWindow_ = std::make_unique<PackWindow>(*doc_, *packs_, images_, packActions_, this);
+        packWindow_ = std::make_unique<PackWindow>(*doc_, *packs_, packActions_, this);
         // It opens beside the editor, where it hides nothing of either window.
         const QRect frame = frameGeometry();
         packWindow_->move(frame.right() + 8, frame.top());

@@ -2,8 +2,6 @@
 
 #include "parse.h"
 
-#include <QPainter>
-
 namespace quorvix {
 
 namespace {
@@ -40,17 +38,6 @@ PastedLevel readPastedLevel(std::string_view text) {
         pasted.error = atLine(first.line + 10, "the password \"" + first.level.password +
                                                    "\" does not fit the Pass field (4 characters)");
     return pasted;
-}
-
-QImage boardPicture(const Board& board, const TileImages& images) {
-    QImage picture(Board::kSide * kTileImageSize, Board::kSide * kTileImageSize,
-                   QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter p(&picture);
-    for (int i = 0; i < Board::kCells; ++i)
-        p.drawPixmap((i % Board::kSide) * kTileImageSize, (i / Board::kSide) * kTileImageSize,
-                     images[board.at(i)]);
-    return picture;
 }
 
 } // namespace quorvix

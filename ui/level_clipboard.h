@@ -23,7 +23,4 @@ struct PastedLevel {
 // text is no listing or its move limit or password would not fit the editor's fields.
 PastedLevel readPastedLevel(std::string_view text);
 
-// The board as a picture, each cell drawn with its 16 x 16 tile image.
-QImage boardPicture(const Board& board, const TileImages& images);
-
 } // namespace quorvix

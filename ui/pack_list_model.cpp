@@ -1,6 +1,6 @@
 #include "pack_list_model.h"
 
-#include "level_clipboard.h"
+#include "board_picture.h"
 #include "pack_checker.h"
 #include "pack_document.h"
 #include "password.h"
@@ -22,10 +22,8 @@ QString boardKey(const Board& board) {
 
 } // namespace
 
-PackListModel::PackListModel(PackDocument& document, PackChecker& checker, const TileImages& images,
-                             QObject* parent)
-    : QAbstractListModel(parent), document_(document), checker_(checker), images_(images),
-      thumbnails_(4000) {
+PackListModel::PackListModel(PackDocument& document, PackChecker& checker, QObject* parent)
+    : QAbstractListModel(parent), document_(document), checker_(checker), thumbnails_(4000) {
     connect(&document_, &PackDocument::levelsReset, this, &PackListModel::reset);
     connect(&document_, &PackDocument::stateChanged, this, [this] {
         if (rowCount() != static_cast<int>(duplicate_.size()))
@@ -97,10 +95,7 @@ QVariant PackListModel::data(const QModelIndex& index, int role) const {
         const QString key = boardKey(level.board);
         if (QPixmap* cached = thumbnails_.object(key))
             return *cached;
-        auto* picture = new QPixmap(
-            QPixmap::fromImage(boardPicture(level.board, images_)
-                                   .scaled(kThumbnailSize, kThumbnailSize, Qt::IgnoreAspectRatio,
-                                           Qt::FastTransformation)));
+        auto* picture = new QPixmap(QPixmap::fromImage(boardPicture(level.board, 1)));
         const QPixmap copy = *picture;
         thumbnails_.insert(key, picture);
         return copy;

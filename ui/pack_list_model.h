@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tile_cell.h"
-
 #include <QAbstractListModel>
 #include <QCache>
 #include <QPixmap>
@@ -20,8 +18,7 @@ class PackListModel : public QAbstractListModel {
   public:
     static constexpr int kThumbnailSize = 64; // 8 pixels a cell: the tile designs at their size
 
-    PackListModel(PackDocument& document, PackChecker& checker, const TileImages& images,
-                  QObject* parent = nullptr);
+    PackListModel(PackDocument& document, PackChecker& checker, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -42,7 +39,6 @@ class PackListModel : public QAbstractListModel {
 
     PackDocument& document_;
     PackChecker& checker_;
-    const TileImages& images_;
     std::vector<bool> duplicate_;
     mutable QCache<QString, QPixmap> thumbnails_; // by board, so a moved level keeps its own
 };

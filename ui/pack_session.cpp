@@ -2,6 +2,7 @@
 
 #include "host_services.h"
 #include "pack_document.h"
+#include "password.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,8 +23,6 @@
 namespace quorvix {
 
 namespace {
-
-const char* const kStop = "Stop!";
 
 class DialogQuestions : public PackQuestions {
   public:
@@ -118,7 +117,8 @@ void PackSession::setQuestions(std::unique_ptr<PackQuestions> questions) {
 }
 
 void PackSession::tellRefusal(const QString& what, const QString& why) {
-    host_.showMessage((what + QStringLiteral("\r\n") + why).toStdString(), 64, kStop);
+    host_.showMessage((what + QStringLiteral("\r\n") + why).toStdString(), kStyleInformation,
+                      kStopTitle);
 }
 
 bool PackSession::mayDiscard() {

@@ -18,13 +18,13 @@
 
 namespace quorvix {
 
-PackWindow::PackWindow(PackDocument& document, PackSession& session, const TileImages& images,
+PackWindow::PackWindow(PackDocument& document, PackSession& session,
                        const QList<QAction*>& fileActions, QWidget* editor)
     : QWidget(nullptr, Qt::Window), document_(document), session_(session), editor_(editor) {
     setObjectName(QStringLiteral("PackWindow"));
     setFont(editor->font());
     checker_ = new PackChecker(0, this);
-    model_ = new PackListModel(document_, *checker_, images, this);
+    model_ = new PackListModel(document_, *checker_, this);
 
     auto* layout = new QVBoxLayout(this);
     notice_ = new QWidget(this);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tile_cell.h"
-
 #include <QTimer>
 #include <QWidget>
 
@@ -24,8 +22,8 @@ class PackSession;
 class PackWindow : public QWidget {
     Q_OBJECT
   public:
-    PackWindow(PackDocument& document, PackSession& session, const TileImages& images,
-               const QList<QAction*>& fileActions, QWidget* editor);
+    PackWindow(PackDocument& document, PackSession& session, const QList<QAction*>& fileActions,
+               QWidget* editor);
     ~PackWindow() override;
 
     QListView* list() const { return list_; }

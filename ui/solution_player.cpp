@@ -216,7 +216,7 @@ void SolutionPlayer::clearHint() {
 }
 
 void SolutionPlayer::tell(const QString& text) {
-    host_.showMessage(text.toStdString(), 64, kTitle);
+    host_.showMessage(text.toStdString(), kStyleInformation, kTitle);
 }
 
 } // namespace quorvix
