@@ -413,13 +413,13 @@ void Form1::makePackCommands() {
             [this] { packs_->savePackAs(); });
     menu_->addSeparator();
     menu_->addActions(packActions_);
-    connect(doc_, &PackDocument::stateChanged, this, [this] {
-        if (!doc_->isPack() || packWindow_)
-            return;
-        packWindow_ = std::make_unique<PackWindow>(*doc_, *packs_, packActions_, this);
-        // It opens beside the editor, where it hides nothing of either window.
-        const QRect frame = frameGeometry();
-        packWindow_->move(frame.right() + 8, frame.top());
+    connect(packs_, &PackSession::opened, this, [this] {
+        if (!packWindow_) {
+            packWindow_ = std::make_unique<PackWindow>(*doc_, *packs_, packActions_, this);
+            // It opens beside the editor, where it hides nothing of either window.
+            const QRect frame = frameGeometry();
+            packWindow_->move(frame.right() + 8, frame.top());
+        }
         packWindow_->show();
     });
 }

@@ -6,6 +6,7 @@
 #include "password.h"
 
 #include <QMimeData>
+#include <QPainter>
 
 namespace quorvix {
 
@@ -95,7 +96,10 @@ QVariant PackListModel::data(const QModelIndex& index, int role) const {
         const QString key = boardKey(level.board);
         if (QPixmap* cached = thumbnails_.object(key))
             return *cached;
-        auto* picture = new QPixmap(QPixmap::fromImage(boardPicture(level.board, 1)));
+        // In a grey frame, so that an empty board still shows its edge on the white list.
+        auto* picture = new QPixmap(kThumbnailSize, kThumbnailSize);
+        picture->fill(Qt::gray);
+        QPainter(picture).drawImage(1, 1, boardPicture(level.board, 1));
         const QPixmap copy = *picture;
         thumbnails_.insert(key, picture);
         return copy;

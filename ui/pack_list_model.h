@@ -16,7 +16,8 @@ class PackDocument;
 class PackListModel : public QAbstractListModel {
     Q_OBJECT
   public:
-    static constexpr int kThumbnailSize = 64; // 8 pixels a cell: the tile designs at their size
+    // 8 pixels a cell, the tile designs at their size, in a frame of one pixel.
+    static constexpr int kThumbnailSize = 66;
 
     PackListModel(PackDocument& document, PackChecker& checker, QObject* parent = nullptr);
 

@@ -151,6 +151,7 @@ bool PackSession::openFile(const QString& path) {
     changedOnDisk_ = false;
     watch();
     emit diskStateChanged();
+    emit opened();
     return true;
 }
 
@@ -161,6 +162,7 @@ bool PackSession::newPack() {
     changedOnDisk_ = false;
     watch();
     emit diskStateChanged();
+    emit opened();
     return true;
 }
 
@@ -258,7 +260,8 @@ QString PackSession::recoveryFile() const {
 }
 
 void PackSession::documentChanged() {
-    if (document_.isModified())
+    // Not restarted by every edit: steady work is kept every few seconds, not only after it.
+    if (document_.isModified() && !recoveryTimer_.isActive())
         recoveryTimer_.start();
     else
         removeRecovery();
@@ -312,16 +315,17 @@ bool PackSession::offerRecovery() {
         pathFile.close();
         const QString name =
             path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
-        bool opened = false;
+        bool recovered = false;
         if (questions_->recover(name)) {
             QByteArray bytes;
             QString error;
             if (readFile(info.absoluteFilePath(), &bytes, &error) &&
                 document_.openRecovered(bytes, path, &error)) {
-                opened = true;
+                recovered = true;
                 changedOnDisk_ = false;
                 watch();
                 emit diskStateChanged();
+                emit opened();
                 // Kept under this run's name at once, so a second crash loses nothing.
                 writeRecovery();
             } else {
@@ -331,7 +335,7 @@ bool PackSession::offerRecovery() {
         }
         QFile::remove(nameFile);
         QFile::remove(info.absoluteFilePath());
-        return opened;
+        return recovered;
     }
     return false;
 }

@@ -75,6 +75,8 @@ class PackSession : public QObject {
 
   signals:
     void diskStateChanged();
+    // A pack was opened, made or recovered.
+    void opened();
 
   private:
     void tellRefusal(const QString& what, const QString& why);
