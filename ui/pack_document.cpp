@@ -38,6 +38,11 @@ PackDocument::PackDocument(const Level& start, QObject* parent) : QObject(parent
     connect(&undo_, &QUndoStack::cleanChanged, this, &PackDocument::stateChanged);
 }
 
+PackDocument::~PackDocument() {
+    // The history's own end would otherwise report a change to windows that are going too.
+    undo_.blockSignals(true);
+}
+
 QString PackDocument::displayName() const {
     return path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path_).fileName();
 }

@@ -18,6 +18,7 @@ class PackDocument : public QObject, public EditTarget {
     Q_OBJECT
   public:
     explicit PackDocument(const Level& start, QObject* parent = nullptr);
+    ~PackDocument() override;
 
     // A pack is open (read from a file or made with New Pack); before that the document holds
     // the editor's one level and is never modified.

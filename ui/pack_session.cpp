@@ -260,6 +260,8 @@ QString PackSession::recoveryFile() const {
 }
 
 void PackSession::documentChanged() {
+    if (!document_.isPack())
+        return; // the editor's lone level is never kept, as before packs
     // Not restarted by every edit: steady work is kept every few seconds, not only after it.
     if (document_.isModified() && !recoveryTimer_.isActive())
         recoveryTimer_.start();
