@@ -260,6 +260,12 @@ class PackUiTest : public QObject {
         QVERIFY(!model->dropMimeData(drag.get(), Qt::MoveAction, 0, 0, {}));
         QCOMPARE(captions(), QStringList({"Two", "One", "One1", "One"}));
         QCOMPARE(model->rowCount(), 4);
+        // The first level can go no higher; the keys and the button say so.
+        doc().select(0);
+        QVERIFY(!editor->packWindow()->button("Move Up")->isEnabled());
+        QTest::keyClick(editor->packWindow()->list(), Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(captions(), QStringList({"Two", "One", "One1", "One"}));
+        QVERIFY(editor->packWindow()->button("Move Down")->isEnabled());
         while (undo->canUndo())
             undo->undo();
         QCOMPARE(doc().text(), packText());

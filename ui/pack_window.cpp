@@ -30,7 +30,8 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     notice_ = new QWidget(this);
     auto* noticeLayout = new QHBoxLayout(notice_);
     noticeLayout->setContentsMargins(0, 0, 0, 0);
-    noticeText_ = new QLabel(QStringLiteral("The file was changed by another program."), notice_);
+    noticeText_ =
+        new QLabel(QStringLiteral("The file was changed or removed by another program."), notice_);
     noticeText_->setWordWrap(true);
     auto* reload = new QPushButton(QStringLiteral("Reload"), notice_);
     reload->setObjectName(QStringLiteral("Reload"));
@@ -88,6 +89,7 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
             document_.moveLevel(document_.current(), document_.current() + step);
         });
         addAction(action);
+        moves_[step < 0 ? 0 : 1] = action;
         auto* button = new QPushButton(action->text(), this);
         button->setAutoDefault(false);
         button->setToolTip(action->shortcut().toString(QKeySequence::NativeText));
@@ -154,6 +156,14 @@ QPushButton* PackWindow::button(const QString& text) const {
 void PackWindow::followCurrent() {
     if (model_->rowCount() == 0)
         return;
+    // What cannot be done now is greyed, keys and buttons alike.
+    const int at = document_.current(), last = document_.count() - 1;
+    button(QStringLiteral("Delete Level"))->setEnabled(last > 0);
+    for (int k = 0; k < 2; ++k) {
+        const bool can = k == 0 ? at > 0 : at < last;
+        moves_[k]->setEnabled(can);
+        button(moves_[k]->text())->setEnabled(can);
+    }
     const QModelIndex index = model_->index(document_.current());
     if (list_->currentIndex() != index)
         list_->setCurrentIndex(index);

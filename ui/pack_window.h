@@ -50,7 +50,8 @@ class PackWindow : public QWidget {
     QWidget* notice_ = nullptr;
     QLabel* noticeText_ = nullptr;
     QList<QPushButton*> buttons_;
-    QTimer checksDue_; // one request for checks after a burst of edits or scrolling
+    QAction* moves_[2] = {}; // Move Up, Move Down
+    QTimer checksDue_;       // one request for checks after a burst of edits or scrolling
 };
 
 } // namespace quorvix
