@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
@@ -216,6 +217,23 @@ class PackUiTest : public QObject {
                                     "\n\n; the easy one\n" + lf(formatListing(changed)) + "\n\n" +
                                     lf(formatListing(kLevels[2])) + "\n");
         QVERIFY(host->messages.empty());
+    }
+
+    void theLiveCheckFollowsTheChosenLevel() {
+        openPack();
+        QTRY_COMPARE_WITH_TIMEOUT(editor->label(6)->text(), QStringLiteral("Clears in 2 of 4"),
+                                  20000);
+        doc().select(2);
+        QTRY_COMPARE_WITH_TIMEOUT(editor->label(6)->text(), QStringLiteral("Unsolvable in 5"),
+                                  20000);
+        // An undo made from another level checks the level it changed, shown again.
+        paint(1, 1); // the wall between the two As goes: one tilt brings them together
+        QTRY_COMPARE(editor->label(6)->text(), QStringLiteral("Clears in 1 of 5"));
+        doc().select(0);
+        QTRY_COMPARE(editor->label(6)->text(), QStringLiteral("Clears in 2 of 4"));
+        editor->undoStack()->undo();
+        QCOMPARE(doc().current(), 2);
+        QTRY_COMPARE(editor->label(6)->text(), QStringLiteral("Unsolvable in 5"));
     }
 
     void aFileThatDoesNotReadOpensNothing() {

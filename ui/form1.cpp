@@ -243,10 +243,6 @@ void Form1::makeAids() {
     for (QLineEdit* field : {text1_, text2_, text3_})
         field->installEventFilter(this);
 
-    connect(text2_, &QLineEdit::textChanged, this, [this] {
-        if (!applying_)
-            recheck();
-    });
     // What is typed belongs to the document's level at once.
     for (QLineEdit* field : {text1_, text2_, text3_})
         connect(field, &QLineEdit::textChanged, this, [this] {
@@ -256,6 +252,12 @@ void Form1::makeAids() {
     connect(doc_, &PackDocument::levelApplied, this, &Form1::applyLevel);
     connect(doc_, &PackDocument::currentChanged, this, &Form1::showCurrent);
     connect(doc_, &PackDocument::stateChanged, this, &Form1::updateTitle);
+    // The live check follows the document's current level, whatever changed it.
+    connect(doc_, &PackDocument::currentChanged, this, &Form1::recheck);
+    connect(doc_, &PackDocument::levelChanged, this, [this](int index) {
+        if (index == doc_->current())
+            recheck();
+    });
     connect(liveCheck_, &LiveCheck::stateChanged, this,
             [this] { setMax_->setEnabled(liveCheck_->shortest().has_value()); });
     recheck();
@@ -391,7 +393,6 @@ void Form1::applyLevel(const EditorLevel& level, const EditorLevel& from) {
         if (level.*text != from.*text)
             field->setText(level.*text);
     applying_ = false;
-    recheck();
 }
 
 void Form1::makePackCommands() {
@@ -441,7 +442,13 @@ void Form1::updateTitle() {
 }
 
 void Form1::recheck() {
-    liveCheck_->check(board(), text2_->text());
+    // A caption or password typed, or another level with the same board and limit, needs no
+    // new search.
+    const Level& level = doc_->currentLevel();
+    if (checked_ && checked_->first == level.board && checked_->second == level.moveLimit)
+        return;
+    checked_.emplace(level.board, level.moveLimit);
+    liveCheck_->check(level.board, QString::fromStdString(level.moveLimit));
 }
 
 void Form1::testLevel() {

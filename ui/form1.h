@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,8 @@ class Form1 : public QWidget {
     LiveCheck* liveCheck_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* setMax_ = nullptr;
-    bool applying_ = false; // an edit is writing the fields: one check at its end
+    bool applying_ = false; // an edit is writing the fields: the document has the level already
+    std::optional<std::pair<Board, std::string>> checked_; // what the live check was last given
     std::unique_ptr<Form2> form2_;
     std::unique_ptr<PackWindow> packWindow_;
     QList<QAction*> packActions_;
