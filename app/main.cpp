@@ -1,5 +1,6 @@
 #include "clipboard_keeper.h"
 #include "form1.h"
+#include "pack_session.h"
 #include "qt_host.h"
 
 #include <QApplication>
@@ -13,6 +14,11 @@ int main(int argc, char** argv) {
     quorvix::QtHost host;
     quorvix::Form1 editor(host);
     editor.show();
+    // What a run that ended without saving left behind is offered first; else a file named on
+    // the command line opens as Open Pack opens it.
+    const QStringList args = QApplication::arguments();
+    if (!editor.packs()->offerRecovery() && args.size() > 1)
+        editor.openFile(args.at(1));
     const int status = app.exec();
     // The windows are hidden by now; the saved listing must outlive the process.
     quorvix::keepClipboardAfterExit();

@@ -4,14 +4,20 @@
 
 namespace quorvix {
 
+// The icon of a message box, by the numbers the platform's message boxes use.
+enum MessageStyle : int {
+    kStyleNone = 0,         // no icon, OK only
+    kStyleInformation = 64, // the information icon
+};
+
 // The few platform services the level and play logic call. The Qt build implements them in
 // qt_host.h; tests replace them with recording fakes.
 class HostServices {
   public:
     virtual ~HostServices() = default;
 
-    // Modal box with one OK button; style 0 has no icon, 64 the information icon. The text may
-    // hold CR LF line breaks.
+    // Modal box with one OK button and the icon of a MessageStyle. The text may hold CR LF line
+    // breaks.
     virtual void showMessage(const std::string& text, int style, const std::string& title) = 0;
 
     // Places plain text on the system clipboard; answers false when it could not be written.

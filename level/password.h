@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host_services.h"
+
 #include <string>
 #include <string_view>
 
@@ -26,8 +28,6 @@ PasswordCheck examinePassword(std::string_view text);
 std::string passwordMessage(PasswordVerdict verdict);
 
 inline constexpr const char* kStopTitle = "Stop!";
-inline constexpr int kStyleInformation = 64;
-inline constexpr int kStyleNone = 0;
 
 // Shows the first failure's message and answers whether the save may go on.
 bool checkPassword(const std::string& text, HostServices& host);

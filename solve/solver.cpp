@@ -82,19 +82,4 @@ int availableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-char directionLetter(int direction) {
-    static constexpr char letters[] = "?LRUD";
-    return direction >= 1 && direction <= 4 ? letters[direction] : '?';
-}
-
-std::string movesText(const std::vector<int>& moves, const char* separator) {
-    std::string out;
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (i)
-            out += separator;
-        out += directionLetter(moves[i]);
-    }
-    return out;
-}
-
 } // namespace quorvix

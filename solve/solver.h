@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board.h"
+#include "moves.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -81,9 +82,5 @@ std::optional<SolveResult> answerWithoutSearch(const Board& board, const SolveOp
 
 // The cores this process may run on.
 int availableCores();
-
-// "L R U D" letters for directions 1..4.
-char directionLetter(int direction);
-std::string movesText(const std::vector<int>& moves, const char* separator = " ");
 
 } // namespace quorvix

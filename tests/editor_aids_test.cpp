@@ -414,7 +414,12 @@ class EditorAidsTest : public QObject {
         QCOMPARE(menuCaptions(),
                  QStringList({QStringLiteral("Undo"), QStringLiteral("Redo"),
                               QStringLiteral("Paste Level"), QStringLiteral("Copy Picture"),
-                              QStringLiteral("Set Max to Shortest")}));
+                              QStringLiteral("Set Max to Shortest"), QString(),
+                              QStringLiteral("Open Pack"), QStringLiteral("New Pack"),
+                              QStringLiteral("Save Pack"), QStringLiteral("Save Pack As")}));
+        QCOMPARE(menuAction("Open Pack")->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(menuAction("Save Pack As")->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
         QCOMPARE(menuAction("Undo")->shortcut(), QKeySequence(QKeySequence::Undo));
         const QList<QKeySequence> redo = menuAction("Redo")->shortcuts();
         QVERIFY(redo.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));

@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include "board_picture.h"
 #include "host_services.h"
 #include "listing.h"
 #include "movelimit.h"
@@ -88,19 +89,7 @@ QString quoted(const QString& s) {
 }
 
 std::optional<std::vector<int>> parseMoves(const QString& text) {
-    std::vector<int> moves;
-    for (QChar c : text) {
-        switch (c.toUpper().unicode()) {
-        case 'L': moves.push_back(Left); break;
-        case 'R': moves.push_back(Right); break;
-        case 'U': moves.push_back(Up); break;
-        case 'D': moves.push_back(Down); break;
-        case ' ':
-        case ',': break;
-        default: return std::nullopt;
-        }
-    }
-    return moves;
+    return readMoves(text.toStdString());
 }
 
 QStringList problemsOf(const Level& level, QString (*value)(const std::string&)) {
@@ -212,20 +201,6 @@ class ProgressLine {
     double lastShown_ = 0;
     bool shown_ = false;
 };
-
-QImage picture(const Board& board) {
-    constexpr int cell = kTileImageSize;
-    QImage image(Board::kSide * cell, Board::kSide * cell, QImage::Format_Mono);
-    image.setColor(0, qRgb(255, 255, 255));
-    image.setColor(1, qRgb(0, 0, 0));
-    for (int i = 0; i < Board::kCells; ++i) {
-        const int left = (i % Board::kSide) * cell, top = (i / Board::kSide) * cell;
-        for (int y = 0; y < cell; ++y)
-            for (int x = 0; x < cell; ++x)
-                image.setPixel(left + x, top + y, tilePixelBlack(board.at(i), x, y) ? 1 : 0);
-    }
-    return image;
-}
 
 // Far more than any pack of levels; a device such as /dev/zero would otherwise fill the memory.
 constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
@@ -409,7 +384,7 @@ class Checker {
             name = QStringLiteral("%1-%2.png").arg(base).arg(n);
         used_.insert(name);
         const QString path = dir.filePath(name);
-        if (!writePicture(picture(board), path)) {
+        if (!writePicture(boardPicture(board), path)) {
             write(err_, QStringLiteral("quorvix-check: cannot write %1\n").arg(path));
             failed_ = true;
             return {};

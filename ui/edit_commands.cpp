@@ -6,8 +6,9 @@ namespace quorvix {
 
 // Empty command texts keep the undo actions' captions at plain "Undo" and "Redo".
 
-BoardEdit::BoardEdit(EditTarget& target, const Board& before, const Board& after, int stroke)
-    : target_(target), before_(before), after_(after), stroke_(stroke) {}
+BoardEdit::BoardEdit(EditTarget& target, int index, const Board& before, const Board& after,
+                     int stroke)
+    : target_(target), index_(index), before_(before), after_(after), stroke_(stroke) {}
 
 void BoardEdit::undo() {
     show(before_);
@@ -19,28 +20,28 @@ void BoardEdit::redo() {
 
 bool BoardEdit::mergeWith(const QUndoCommand* other) {
     const auto* next = static_cast<const BoardEdit*>(other);
-    if (stroke_ == 0 || next->stroke_ != stroke_)
+    if (stroke_ == 0 || next->stroke_ != stroke_ || next->index_ != index_)
         return false;
     after_ = next->after_;
     return true;
 }
 
 void BoardEdit::show(const Board& board) {
-    const EditorLevel now = target_.currentLevel();
+    const EditorLevel now = target_.levelAt(index_);
     EditorLevel level = now;
     level.board = board;
-    target_.applyLevel(level, now);
+    target_.applyLevel(index_, level, now);
 }
 
-LevelEdit::LevelEdit(EditTarget& target, EditorLevel before, EditorLevel after)
-    : target_(target), before_(std::move(before)), after_(std::move(after)) {}
+LevelEdit::LevelEdit(EditTarget& target, int index, EditorLevel before, EditorLevel after)
+    : target_(target), index_(index), before_(std::move(before)), after_(std::move(after)) {}
 
 void LevelEdit::undo() {
-    target_.applyLevel(before_, after_);
+    target_.applyLevel(index_, before_, after_);
 }
 
 void LevelEdit::redo() {
-    target_.applyLevel(after_, before_);
+    target_.applyLevel(index_, after_, before_);
 }
 
 } // namespace quorvix

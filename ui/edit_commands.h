@@ -17,21 +17,23 @@ struct EditorLevel {
     bool operator==(const EditorLevel&) const = default;
 };
 
-// What the commands edit; the editor window implements it.
+// What the commands edit: the levels of the document, by their place in it.
 class EditTarget {
   public:
     virtual ~EditTarget() = default;
-    virtual EditorLevel currentLevel() const = 0;
-    // Shows `level`'s board and those of its texts that differ from `from`, so that a text the
-    // command does not change keeps what the author typed since.
-    virtual void applyLevel(const EditorLevel& level, const EditorLevel& from) = 0;
+    virtual EditorLevel levelAt(int index) const = 0;
+    // Makes `level` the level at `index` and shows it: its board and those of its texts that
+    // differ from `from`, so that a text the command does not change keeps what the author
+    // typed since.
+    virtual void applyLevel(int index, const EditorLevel& level, const EditorLevel& from) = 0;
 };
 
 // Paints and Clear: the board before and after. The paints of one drag stroke share a nonzero
 // stroke number and merge into one step.
 class BoardEdit : public QUndoCommand {
   public:
-    BoardEdit(EditTarget& target, const Board& before, const Board& after, int stroke = 0);
+    BoardEdit(EditTarget& target, int index, const Board& before, const Board& after,
+              int stroke = 0);
 
     void undo() override;
     void redo() override;
@@ -42,6 +44,7 @@ class BoardEdit : public QUndoCommand {
     void show(const Board& board);
 
     EditTarget& target_;
+    int index_;
     Board before_, after_;
     int stroke_;
 };
@@ -49,13 +52,14 @@ class BoardEdit : public QUndoCommand {
 // Paste Level and Set Max to Shortest: the whole level before and after.
 class LevelEdit : public QUndoCommand {
   public:
-    LevelEdit(EditTarget& target, EditorLevel before, EditorLevel after);
+    LevelEdit(EditTarget& target, int index, EditorLevel before, EditorLevel after);
 
     void undo() override;
     void redo() override;
 
   private:
     EditTarget& target_;
+    int index_;
     EditorLevel before_, after_;
 };
 

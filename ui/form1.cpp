@@ -2,11 +2,16 @@
 
 #include "accessible_roles.h"
 #include "board_grid.h"
+#include "board_picture.h"
 #include "caption_check.h"
 #include "form2.h"
 #include "host_services.h"
-#include "level_clipboard.h"
 #include "live_check.h"
+#include "pack_document.h"
+#include "pack_session.h"
+#include "pack_window.h"
+#include "paste.h"
+#include "password.h"
 #include "save.h"
 #include "tile_kind_names.h"
 #include "twips.h"
@@ -105,6 +110,7 @@ Form1::Form1(HostServices& host, std::size_t checkBudget)
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       host_(host), images_(loadTileImages()) {
+    doc_ = new PackDocument(Level{"Level1_0", Board{}, "4", "GKMW"}, this);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorvix Level Editor"));
     setFont(uiFont());
@@ -199,10 +205,10 @@ Form1::~Form1() {
 }
 
 void Form1::makeAids() {
-    undo_ = new QUndoStack(this);
-    QAction* undo = undo_->createUndoAction(this);
+    QUndoStack* history = doc_->undoStack();
+    QAction* undo = history->createUndoAction(this);
     undo->setShortcuts(QKeySequence::Undo);
-    QAction* redo = undo_->createRedoAction(this);
+    QAction* redo = history->createRedoAction(this);
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
     for (const QKeySequence& key :
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
@@ -228,6 +234,7 @@ void Form1::makeAids() {
         addAction(action);
         menu_->addAction(action);
     }
+    makePackCommands();
     // Without a menu key on the keyboard, Shift+F10 asks the focused control for its menu.
     auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, [this] {
@@ -242,8 +249,19 @@ void Form1::makeAids() {
     for (QLineEdit* field : {text1_, text2_, text3_})
         field->installEventFilter(this);
 
-    connect(text2_, &QLineEdit::textChanged, this, [this] {
-        if (!applying_)
+    // What is typed belongs to the document's level at once.
+    for (QLineEdit* field : {text1_, text2_, text3_})
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (!applying_)
+                doc_->setTexts(text1_->text(), text2_->text(), text3_->text());
+        });
+    connect(doc_, &PackDocument::levelApplied, this, &Form1::applyLevel);
+    connect(doc_, &PackDocument::currentChanged, this, &Form1::showCurrent);
+    connect(doc_, &PackDocument::stateChanged, this, &Form1::updateTitle);
+    // The live check follows the document's current level, whatever changed it.
+    connect(doc_, &PackDocument::currentChanged, this, &Form1::recheck);
+    connect(doc_, &PackDocument::levelChanged, this, [this](int index) {
+        if (index == doc_->current())
             recheck();
     });
     connect(liveCheck_, &LiveCheck::stateChanged, this,
@@ -303,23 +321,23 @@ void Form1::cellClick(int index) {
 void Form1::paintCell(int index, int stroke) {
     for (int k = 0; k < kTileKinds; ++k) {
         if (options_[k]->isChecked()) {
-            Board after = board_;
+            Board after = board();
             after.set(index, static_cast<TileCode>(k));
-            if (after != board_)
-                undo_->push(new BoardEdit(*this, board_, after, stroke));
+            if (after != board())
+                undoStack()->push(new BoardEdit(*doc_, doc_->current(), board(), after, stroke));
             return;
         }
     }
 }
 
 void Form1::saveLevel() {
-    save(host_, text1_->text().toStdString(), board_, text2_->text().toStdString(),
+    save(host_, text1_->text().toStdString(), board(), text2_->text().toStdString(),
          text3_->text().toStdString());
 }
 
 void Form1::clearBoard() {
-    if (board_ != Board{})
-        undo_->push(new BoardEdit(*this, board_, Board{}));
+    if (board() != Board{})
+        undoStack()->push(new BoardEdit(*doc_, doc_->current(), board(), Board{}));
 }
 
 void Form1::pasteLevel() {
@@ -330,7 +348,7 @@ void Form1::pasteLevel() {
 void Form1::pasteListing(const std::string& text) {
     const PastedLevel pasted = readPastedLevel(text);
     if (!pasted.ok()) {
-        host_.showMessage(pasted.error, 64, "Stop!");
+        host_.showMessage(pasted.error, kStyleInformation, kStopTitle);
         return;
     }
     EditorLevel after;
@@ -339,12 +357,12 @@ void Form1::pasteListing(const std::string& text) {
     after.moveLimit = QString::fromStdString(pasted.level.moveLimit);
     after.password = QString::fromStdString(pasted.level.password);
     if (after != currentLevel())
-        undo_->push(new LevelEdit(*this, currentLevel(), after));
+        undoStack()->push(new LevelEdit(*doc_, doc_->current(), currentLevel(), after));
 }
 
 void Form1::copyPicture() {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setImage(boardPicture(board_, images_), QClipboard::Clipboard);
+        clipboard->setImage(boardPicture(board()), QClipboard::Clipboard);
 }
 
 void Form1::setMaxToShortest() {
@@ -354,18 +372,25 @@ void Form1::setMaxToShortest() {
     EditorLevel after = currentLevel();
     after.moveLimit = QString::number(*shortest);
     if (after.moveLimit != text2_->text())
-        undo_->push(new LevelEdit(*this, currentLevel(), after));
+        undoStack()->push(new LevelEdit(*doc_, doc_->current(), currentLevel(), after));
 }
 
 EditorLevel Form1::currentLevel() const {
-    return {text1_->text(), board_, text2_->text(), text3_->text()};
+    return {text1_->text(), board(), text2_->text(), text3_->text()};
+}
+
+const Board& Form1::board() const {
+    return doc_->currentLevel().board;
+}
+
+QUndoStack* Form1::undoStack() const {
+    return doc_->undoStack();
 }
 
 void Form1::applyLevel(const EditorLevel& level, const EditorLevel& from) {
     applying_ = true;
-    board_ = level.board;
     for (int i = 0; i < Board::kCells; ++i)
-        cells_[i]->setTile(board_.at(i));
+        cells_[i]->setTile(level.board.at(i));
     const std::pair<QLineEdit*, QString EditorLevel::*> texts[] = {
         {text1_, &EditorLevel::caption},
         {text2_, &EditorLevel::moveLimit},
@@ -378,11 +403,62 @@ void Form1::applyLevel(const EditorLevel& level, const EditorLevel& from) {
         }
     }
     applying_ = false;
-    recheck();
+}
+
+void Form1::makePackCommands() {
+    packs_ = new PackSession(*doc_, host_, this);
+    auto command = [this](const char* text, QKeySequence key, auto run) {
+        auto* action = new QAction(QLatin1String(text), this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+        packActions_.append(action);
+        return action;
+    };
+    command("Open Pack", QKeySequence::Open, [this] { packs_->openPack(); });
+    command("New Pack", QKeySequence(), [this] { packs_->newPack(); });
+    command("Save Pack", QKeySequence::Save, [this] { packs_->savePack(); });
+    command("Save Pack As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+            [this] { packs_->savePackAs(); });
+    menu_->addSeparator();
+    menu_->addActions(packActions_);
+    connect(packs_, &PackSession::opened, this, [this] {
+        if (!packWindow_) {
+            packWindow_ = std::make_unique<PackWindow>(*doc_, *packs_, packActions_, this);
+            // It opens beside the editor, where it hides nothing of either window.
+            const QRect frame = frameGeometry();
+            packWindow_->move(frame.right() + 8, frame.top());
+        }
+        packWindow_->show();
+    });
+}
+
+void Form1::openFile(const QString& path) {
+    packs_->openFile(path);
+}
+
+void Form1::showCurrent() {
+    const EditorLevel level = doc_->levelAt(doc_->current());
+    applyLevel(level, EditorLevel{text1_->text(), board(), text2_->text(), text3_->text()});
+}
+
+void Form1::updateTitle() {
+    if (!doc_->isPack())
+        return;
+    setWindowTitle(QStringLiteral("%1[*] \u2014 Quorvix Level Editor").arg(doc_->displayName()));
+    setWindowModified(doc_->isModified());
 }
 
 void Form1::recheck() {
-    liveCheck_->check(board_, text2_->text());
+    // A caption or password typed, or another level with the same board and limit, needs no
+    // new search.
+    const Level& level = doc_->currentLevel();
+    if (checked_ && checked_->first == level.board && checked_->second == level.moveLimit)
+        return;
+    checked_.emplace(level.board, level.moveLimit);
+    liveCheck_->check(level.board, QString::fromStdString(level.moveLimit));
 }
 
 void Form1::testLevel() {
@@ -392,8 +468,10 @@ void Form1::testLevel() {
         form2_->afterTurn([this] { testLevel(); });
         return;
     }
-    if (!form2_)
+    if (!form2_) {
         form2_ = std::make_unique<Form2>(*this, host_);
+        connect(form2_.get(), &Form2::unloadRequested, this, &Form1::unloadTestWindow);
+    }
     form2_->showAndActivate();
 }
 
@@ -411,10 +489,16 @@ void Form1::unloadTestWindow() {
 }
 
 void Form1::exitProgram() {
+    if (!packs_->mayDiscard())
+        return;
     host_.endProgram();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    if (!packs_->mayDiscard()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     host_.endProgram();
 }

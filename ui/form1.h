@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class BoardGrid;
 class Form2;
 class HostServices;
 class LiveCheck;
+class PackDocument;
+class PackSession;
+class PackWindow;
 
 // Draws a one-pixel vertical line from (x, top) to (x, bottom).
 class VerticalLine : public QWidget {
@@ -42,14 +46,14 @@ class VerticalLine : public QWidget {
 // The editor window. It owns the master board and the three level texts for the whole run;
 // the test window only ever reads them. Every change of the board goes through the undo stack,
 // and every change of the board or the move limit starts a new live check.
-class Form1 : public QWidget, public EditTarget {
+class Form1 : public QWidget {
     Q_OBJECT
   public:
     // `checkBudget`: bytes the live check's search may hold.
     explicit Form1(HostServices& host, std::size_t checkBudget = std::size_t(1) << 30);
     ~Form1() override;
 
-    const Board& board() const { return board_; }
+    const Board& board() const;
     QString moveLimitText() const;
     const TileImages& tileImages() const { return images_; }
     // Null until the first Test.
@@ -67,7 +71,11 @@ class Form1 : public QWidget, public EditTarget {
     QLabel* label(int n) const { return labels_[n - 1]; } // Label1 .. Label7
     BoardGrid* grid() const { return grid_; }
     LiveCheck* liveCheck() const { return liveCheck_; }
-    QUndoStack* undoStack() const { return undo_; }
+    QUndoStack* undoStack() const;
+    PackDocument* document() const { return doc_; }
+    PackSession* packs() const { return packs_; }
+    // Null until a pack is open.
+    PackWindow* packWindow() const { return packWindow_.get(); }
     QMenu* contextMenu() const { return menu_; }
 
     // Handlers, public so that tests can drive them without a window system.
@@ -78,6 +86,8 @@ class Form1 : public QWidget, public EditTarget {
     void exitProgram();
     // The window system closed the test window: it goes, and the next Test loads a new one.
     void unloadTestWindow();
+    // Opens the file named on the command line, as Open Pack does.
+    void openFile(const QString& path);
 
     // The authoring aids, as the context menu and their shortcuts run them.
     void pasteLevel();
@@ -85,8 +95,7 @@ class Form1 : public QWidget, public EditTarget {
     void copyPicture();
     void setMaxToShortest();
 
-    EditorLevel currentLevel() const override;
-    void applyLevel(const EditorLevel& level, const EditorLevel& from) override;
+    EditorLevel currentLevel() const;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,10 +107,15 @@ class Form1 : public QWidget, public EditTarget {
     void makeAids();
     void paintCell(int index, int stroke);
     void recheck();
+    void applyLevel(const EditorLevel& level, const EditorLevel& from);
+    void showCurrent();
+    void makePackCommands();
+    void updateTitle();
 
     HostServices& host_;
     TileImages images_;
-    Board board_;
+    PackDocument* doc_ = nullptr;
+    PackSession* packs_ = nullptr;
     std::array<TileCell*, Board::kCells> cells_{};
     std::array<QRadioButton*, kTileKinds> options_{};
     std::array<TileCell*, kTileKinds> palette_{};
@@ -117,11 +131,13 @@ class Form1 : public QWidget, public EditTarget {
     std::array<QLabel*, 7> labels_{}; // Label1 .. Label7
     BoardGrid* grid_ = nullptr;
     LiveCheck* liveCheck_ = nullptr;
-    QUndoStack* undo_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* setMax_ = nullptr;
-    bool applying_ = false; // an edit is writing the fields: one check at its end
+    bool applying_ = false; // an edit is writing the fields: the document has the level already
+    std::optional<std::pair<Board, std::string>> checked_; // what the live check was last given
     std::unique_ptr<Form2> form2_;
+    std::unique_ptr<PackWindow> packWindow_;
+    QList<QAction*> packActions_;
     std::vector<QPointer<Form2>> unloaded_; // deleted once back in the event loop
 };
 

@@ -338,7 +338,7 @@ void Form2::closeEvent(QCloseEvent* event) {
     // The window system's close unloads the window, where Close only hides it: the next Test
     // loads a new one at the first place.
     event->ignore();
-    whenIdle([this] { editor_.unloadTestWindow(); });
+    whenIdle([this] { emit unloadRequested(); });
 }
 
 void Form2::hideEvent(QHideEvent* event) {

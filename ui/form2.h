@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board.h"
+#include "play_window.h"
 #include "tile_cell.h"
 #include "turn.h"
 
@@ -29,16 +30,16 @@ class SolutionPlayer;
 // another application. Requests that arrive while a turn is pausing (Reload Level, Close, the
 // editor's Test, a re-activation) are held and run in the order they came once the turn has
 // ended, and the arrow press that started it has been handled; further tilts are refused.
-class Form2 : public QWidget {
+class Form2 : public QWidget, public PlayWindow {
     Q_OBJECT
   public:
     Form2(Form1& editor, HostServices& host);
     ~Form2() override;
 
-    std::int16_t maxt() const { return play_.maxt; }
-    std::int16_t last() const { return play_.last; }
-    const Board& board() const { return play_.board; }
-    bool turnRunning() const { return play_.turnRunning(); }
+    std::int16_t maxt() const override { return play_.maxt; }
+    std::int16_t last() const override { return play_.last; }
+    const Board& board() const override { return play_.board; }
+    bool turnRunning() const override { return play_.turnRunning(); }
     void timeout(double seconds) { play_.timeout(seconds); }
     std::int16_t remove();
 
@@ -47,7 +48,8 @@ class Form2 : public QWidget {
     QLabel* Label1() const { return label_; }
     QPushButton* command(int n) const { return buttons_[n - 1]; } // Command1 .. Command6
     // The button that tilts in `direction` (1..4), else null.
-    QPushButton* directionButton(int direction) const;
+    QPushButton* directionButton(int direction) const override;
+    QWidget* widget() override { return this; }
     // Play Solution and Show Hint, opened by the right mouse button only.
     QMenu* solutionMenu() const { return menu_; }
     SolutionPlayer& solution() const { return *solution_; }
@@ -65,10 +67,14 @@ class Form2 : public QWidget {
     void closeWindow();
     void tilt(int direction) { turn(direction); }
     // tilt, answering whether a move was made.
-    bool turn(int direction);
+    bool turn(int direction) override;
 
     // Left for the label's centring rule, from the window's outer width.
     int centredLabelLeft() const;
+
+  signals:
+    // The window system closed the window: whoever made it lets it go.
+    void unloadRequested();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,6 +1,5 @@
 #include "solution_player.h"
 
-#include "form2.h"
 #include "host_services.h"
 
 #include <QEvent>
@@ -32,7 +31,8 @@ bool isInput(QEvent::Type type) {
 
 } // namespace
 
-SolutionPlayer::SolutionPlayer(Form2& window, HostServices& host) : window_(window), host_(host) {
+SolutionPlayer::SolutionPlayer(PlayWindow& window, HostServices& host)
+    : window_(window), host_(host) {
     connect(&solver_, &BackgroundSolver::finished, this, &SolutionPlayer::onFinished);
 }
 
@@ -72,7 +72,7 @@ void SolutionPlayer::ask(Aid aid) {
     asked_ = now;
     pending_ = aid;
     pendingId_ = solver_.request(request_);
-    window_.setCursor(Qt::BusyCursor);
+    window_.widget()->setCursor(Qt::BusyCursor);
 }
 
 void SolutionPlayer::onFinished(std::uint64_t id, const SolveResult& result) {
@@ -126,7 +126,7 @@ void SolutionPlayer::cancelSearch() {
         return;
     pending_ = Aid::None;
     solver_.cancel();
-    window_.unsetCursor();
+    window_.widget()->unsetCursor();
 }
 
 void SolutionPlayer::startPlaying(std::vector<int> moves) {
@@ -137,9 +137,9 @@ void SolutionPlayer::startPlaying(std::vector<int> moves) {
     ++run_;
     // Any input on the window or its controls ends the playing after the current tilt.
     watched_.clear();
-    watched_.emplace_back(&window_);
-    window_.installEventFilter(this);
-    for (QWidget* child : window_.findChildren<QWidget*>()) {
+    watched_.emplace_back(window_.widget());
+    window_.widget()->installEventFilter(this);
+    for (QWidget* child : window_.widget()->findChildren<QWidget*>()) {
         child->installEventFilter(this);
         watched_.emplace_back(child);
     }
@@ -149,7 +149,7 @@ void SolutionPlayer::startPlaying(std::vector<int> moves) {
 void SolutionPlayer::step() {
     if (!playing_)
         return;
-    if (stopAsked_ || next_ >= moves_.size() || host_.ending() || !window_.isVisible()) {
+    if (stopAsked_ || next_ >= moves_.size() || host_.ending() || !window_.widget()->isVisible()) {
         stopPlaying();
         return;
     }
@@ -216,7 +216,7 @@ void SolutionPlayer::clearHint() {
 }
 
 void SolutionPlayer::tell(const QString& text) {
-    host_.showMessage(text.toStdString(), 64, kTitle);
+    host_.showMessage(text.toStdString(), kStyleInformation, kTitle);
 }
 
 } // namespace quorvix

@@ -2,6 +2,7 @@
 
 #include "background_solver.h"
 #include "board.h"
+#include "play_window.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,6 @@
 
 namespace quorvix {
 
-class Form2;
 class HostServices;
 
 // The test window's two aids: Play Solution tilts through a shortest solution of the window's
@@ -25,7 +25,7 @@ class SolutionPlayer : public QObject {
   public:
     static constexpr std::size_t kMemoryBudget = std::size_t(1) << 30;
 
-    SolutionPlayer(Form2& window, HostServices& host);
+    SolutionPlayer(PlayWindow& window, HostServices& host);
     ~SolutionPlayer() override;
 
     // Both answer at once; the search, the message or the playing follow later.
@@ -73,7 +73,7 @@ class SolutionPlayer : public QObject {
     void cancelSearch();
     void tell(const QString& text);
 
-    Form2& window_;
+    PlayWindow& window_;
     HostServices& host_;
     BackgroundSolver solver_;
     BackgroundSolver::Request request_;

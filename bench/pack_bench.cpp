@@ -1,0 +1,155 @@
+// A pack of 1,000 ordinary levels (a few pairs of blocks among some walls and stones, limits of
+// 3 to 8, like the example pack's): reading the file alone, then opening it in the editor until
+// the Level Pack window has drawn its rows, and checking every level in the background.
+#include "fake_host.h"
+#include "form1.h"
+#include "listing.h"
+#include "pack.h"
+#include "pack_checker.h"
+#include "pack_document.h"
+#include "pack_session.h"
+#include "pack_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace quorvix;
+
+constexpr int kLevels = 1000;
+
+std::string packText() {
+    std::mt19937 rng(14);
+    std::uniform_int_distribution<int> cell(0, Board::kCells - 1), limit(3, 8), pairs(1, 3),
+        few(0, 4), kind(0, 2);
+    std::string text = "; a bench pack\r\n\r\n";
+    for (int n = 0; n < kLevels; ++n) {
+        Level level;
+        level.caption = "Level" + std::to_string(n / 10) + "_" + std::to_string(n % 10);
+        for (int i = few(rng); i > 0; --i)
+            level.board.set(cell(rng), Wall);
+        for (int i = few(rng); i > 0; --i)
+            level.board.set(cell(rng), Stone);
+        for (int p = pairs(rng); p > 0; --p) {
+            const auto block = static_cast<TileCode>(BlockA + kind(rng));
+            level.board.set(cell(rng), block);
+            level.board.set(cell(rng), block);
+        }
+        level.moveLimit = std::to_string(limit(rng));
+        level.password = "GKMW";
+        text += formatListing(level) + "\r\n\r\n";
+    }
+    return text;
+}
+
+struct PackFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("bench.asm"));
+    std::string text = packText();
+    PackFile() {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+            throw std::runtime_error("cannot write the bench pack");
+    }
+};
+
+PackFile& pack() {
+    static PackFile file;
+    return file;
+}
+
+void BM_ReadPack(benchmark::State& state) {
+    const std::string& text = pack().text;
+    for (auto _ : state) {
+        PackReadResult read = readPack(text);
+        benchmark::DoNotOptimize(read.pack.entries.data());
+    }
+    state.SetLabel(std::to_string(kLevels) + " levels");
+}
+BENCHMARK(BM_ReadPack)->Unit(benchmark::kMillisecond);
+
+// From Open to the list drawn: the file read and parsed, the window shown and its visible rows
+// painted, thumbnails included.
+void BM_OpenPackAndShowList(benchmark::State& state) {
+    for (auto _ : state) {
+        testing::FakeHost host;
+        auto editor = std::make_unique<Form1>(host);
+        editor->show();
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        if (!editor->packs()->openFile(pack().path))
+            state.SkipWithError("the pack did not open");
+        QCoreApplication::processEvents();
+        const QPixmap drawn = editor->packWindow()->list()->viewport()->grab();
+        benchmark::DoNotOptimize(drawn.cacheKey());
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_OpenPackAndShowList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// From Open until every row has its check result.
+void BM_CheckAll(benchmark::State& state) {
+    int threads = 0;
+    for (auto _ : state) {
+        testing::FakeHost host;
+        auto editor = std::make_unique<Form1>(host);
+        QElapsedTimer clock;
+        clock.start();
+        if (!editor->packs()->openFile(pack().path))
+            state.SkipWithError("the pack did not open");
+        PackWindow* window = editor->packWindow();
+        const PackDocument& doc = *editor->document();
+        auto answered = [&] {
+            for (int i = 0; i < doc.count(); ++i)
+                if (!window->checker()->verdict(doc.level(i).board,
+                                                QString::fromStdString(doc.level(i).moveLimit)))
+                    return false;
+            return true;
+        };
+        while (!answered()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (clock.elapsed() > 120000) {
+                state.SkipWithError("checks did not finish within two minutes");
+                break;
+            }
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        threads = window->checker()->threads();
+    }
+    state.SetLabel(std::to_string(threads) + " threads");
+}
+BENCHMARK(BM_CheckAll)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,475 @@
+#include "fake_host.h"
+#include "form1.h"
+#include "listing.h"
+#include "pack_checker.h"
+#include "pack_document.h"
+#include "pack_list_model.h"
+#include "pack_session.h"
+#include "pack_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <deque>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace quorvix;
+using quorvix::testing::FakeHost;
+
+namespace {
+
+using Answer = PackQuestions::Answer;
+
+// Answers as a test tells it, and notes what was asked.
+struct ScriptedQuestions : PackQuestions {
+    std::deque<Answer> answers;
+    bool overwrite = false, reloadOk = true, recoverOk = true;
+    QString open, save;
+    QStringList asked;
+
+    Answer saveChanges(const QString& name) override {
+        asked << QStringLiteral("Save changes to %1?").arg(name);
+        if (answers.empty())
+            return Answer::Cancel;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool overwriteChanged(const QString& name) override {
+        asked << QStringLiteral("overwrite ") + name;
+        return overwrite;
+    }
+    bool reloadOverChanges(const QString& name) override {
+        asked << QStringLiteral("reload ") + name;
+        return reloadOk;
+    }
+    bool recover(const QString& name) override {
+        asked << QStringLiteral("recover ") + name;
+        return recoverOk;
+    }
+    QString openPath() override { return open; }
+    QString savePath(const QString&) override { return save; }
+};
+
+Level makeLevel(const char* caption, const char* picture, const char* limit,
+                const char* password = "BCDF") {
+    return {caption, Board::fromPicture(picture), limit, password};
+}
+
+// Three levels, LF line breaks, comments: the second clears in one move, the third never.
+const Level kLevels[3] = {makeLevel("One",
+                                    "A......."
+                                    "........"
+                                    "........"
+                                    "........"
+                                    "........"
+                                    "........"
+                                    "........"
+                                    ".......A",
+                                    "4"),
+                          makeLevel("Two",
+                                    "AA......"
+                                    "........"
+                                    "........"
+                                    "........"
+                                    "........"
+                                    "........"
+                                    "........"
+                                    "........",
+                                    "3", "GKOW"),
+                          makeLevel("One",
+                                    "A#A....."
+                                    "###....."
+                                    "........"
+                                    "........"
+                                    "........"
+                                    "........"
+                                    "........"
+                                    "........",
+                                    "5")};
+
+QByteArray lf(const std::string& listing) {
+    QByteArray out = QByteArray::fromStdString(listing);
+    out.replace("\r\n", "\n");
+    return out;
+}
+
+QByteArray packText() {
+    return "; test pack\n\n" + lf(formatListing(kLevels[0])) + "\n\n; the easy one\n" +
+           lf(formatListing(kLevels[1])) + "\n\n" + lf(formatListing(kLevels[2])) + "\n";
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+class PackUiTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<Form1> editor;
+    ScriptedQuestions* questions = nullptr;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString file;
+
+    void start() {
+        editor.reset();
+        host = std::make_unique<FakeHost>();
+        editor = std::make_unique<Form1>(*host);
+        auto scripted = std::make_unique<ScriptedQuestions>();
+        questions = scripted.get();
+        editor->packs()->setQuestions(std::move(scripted));
+    }
+    void openPack(const QByteArray& text = packText()) {
+        QVERIFY(writeFile(file, text));
+        QVERIFY(editor->packs()->openFile(file));
+        QVERIFY(editor->packWindow());
+    }
+    PackDocument& doc() const { return *editor->document(); }
+    QStringList captions() const {
+        QStringList out;
+        for (int i = 0; i < doc().count(); ++i)
+            out << QString::fromStdString(doc().level(i).caption);
+        return out;
+    }
+    QString row(int i) const { return editor->packWindow()->model()->index(i).data().toString(); }
+    void paint(int option, int cell) {
+        editor->option(option)->setChecked(true);
+        editor->cellClick(cell);
+    }
+
+  private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        file = dir->filePath(QStringLiteral("levels.asm"));
+        start();
+    }
+    void cleanup() {
+        editor.reset();
+        host.reset();
+        QDir(PackSession::recoveryFolder()).removeRecursively();
+    }
+
+    void editsGoToTheChosenLevelAndSaveKeepsTheRestOfTheFile() {
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Quorvix Level Editor"));
+        openPack();
+        QCOMPARE(captions(), QStringList({"One", "Two", "One"}));
+        QCOMPARE(editor->Text1()->text(), QStringLiteral("One"));
+        QVERIFY(!doc().isModified());
+
+        // Choosing the second row shows it in the editor; a paint and a typed caption change it.
+        QListView* list = editor->packWindow()->list();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QCOMPARE(editor->Text1()->text(), QStringLiteral("Two"));
+        QCOMPARE(editor->board(), kLevels[1].board);
+        paint(2, 63);
+        editor->Text1()->setText(QStringLiteral("Two_b"));
+        QCOMPARE(doc().level(1).caption, std::string("Two_b"));
+        QCOMPARE(doc().level(1).board.at(63), Wall);
+        QVERIFY(row(1).startsWith(QStringLiteral("2. Two_b\n")));
+        QVERIFY(doc().isModified());
+        QVERIFY(editor->isWindowModified());
+        QVERIFY(editor->windowTitle().startsWith(QStringLiteral("levels.asm[*]")));
+
+        // Undo from another level goes back to the level it changed.
+        list->setCurrentIndex(list->model()->index(2, 0));
+        editor->undoStack()->undo();
+        QCOMPARE(doc().current(), 1);
+        QCOMPARE(editor->board(), kLevels[1].board);
+        editor->undoStack()->redo();
+
+        QVERIFY(editor->packs()->savePack());
+        QVERIFY(!doc().isModified());
+        Level changed = kLevels[1];
+        changed.caption = "Two_b";
+        changed.board.set(63, Wall);
+        QCOMPARE(readAll(file), "; test pack\n\n" + lf(formatListing(kLevels[0])) +
+                                    "\n\n; the easy one\n" + lf(formatListing(changed)) + "\n\n" +
+                                    lf(formatListing(kLevels[2])) + "\n");
+        QVERIFY(host->messages.empty());
+    }
+
+    void theLiveCheckFollowsTheChosenLevel() {
+        openPack();
+        QTRY_COMPARE_WITH_TIMEOUT(editor->label(6)->text(), QStringLiteral("Clears in 2 of 4"),
+                                  20000);
+        doc().select(2);
+        QTRY_COMPARE_WITH_TIMEOUT(editor->label(6)->text(), QStringLiteral("Unsolvable in 5"),
+                                  20000);
+        // An undo made from another level checks the level it changed, shown again.
+        paint(1, 1); // the wall between the two As goes: one tilt brings them together
+        QTRY_COMPARE(editor->label(6)->text(), QStringLiteral("Clears in 1 of 5"));
+        doc().select(0);
+        QTRY_COMPARE(editor->label(6)->text(), QStringLiteral("Clears in 2 of 4"));
+        editor->undoStack()->undo();
+        QCOMPARE(doc().current(), 2);
+        QTRY_COMPARE(editor->label(6)->text(), QStringLiteral("Unsolvable in 5"));
+    }
+
+    void aFileThatDoesNotReadOpensNothing() {
+        QByteArray text = packText();
+        text.replace("; the easy one\nTwo:", "; the easy one\nTwo");
+        QVERIFY(writeFile(file, text));
+        QVERIFY(!editor->packs()->openFile(file));
+        QCOMPARE(host->messages.size(), std::size_t(1));
+        QCOMPARE(host->messages[0].title, std::string("Stop!"));
+        QCOMPARE(host->messages[0].style, 64);
+        QCOMPARE(QString::fromStdString(host->messages[0].text),
+                 QStringLiteral("levels.asm was not opened:\r\nline 16: expected a label line "
+                                "ending in ':'"));
+        QVERIFY(!doc().isPack());
+        QVERIFY(!editor->packWindow());
+        QCOMPARE(editor->Text1()->text(), QStringLiteral("Level1_0"));
+    }
+
+    void levelsAreAddedRemovedAndMovedAsOneHistory() {
+        openPack();
+        QUndoStack* undo = editor->undoStack();
+        doc().newLevel(); // after One: an empty level with the next free caption
+        QCOMPARE(captions(), QStringList({"One", "One1", "Two", "One"}));
+        QCOMPARE(doc().current(), 1);
+        QCOMPARE(editor->board(), Board{});
+        paint(4, 0);
+        doc().duplicateLevel();
+        QCOMPARE(captions(), QStringList({"One", "One1", "One2", "Two", "One"}));
+        QCOMPARE(editor->board().at(0), BlockA);
+        // Ctrl+Down in the pack window moves the current level; Delete takes the current one.
+        editor->packWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor->packWindow()));
+        QTest::keyClick(editor->packWindow()->list(), Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(captions(), QStringList({"One", "One1", "Two", "One2", "One"}));
+        QCOMPARE(doc().current(), 3);
+        QTest::mouseClick(editor->packWindow()->button(QStringLiteral("Delete Level")),
+                          Qt::LeftButton);
+        QCOMPARE(captions(), QStringList({"One", "One1", "Two", "One"}));
+        // A drop before the first row moves the dragged row there.
+        PackListModel* model = editor->packWindow()->model();
+        std::unique_ptr<QMimeData> drag(model->mimeData({model->index(2)}));
+        QVERIFY(!model->dropMimeData(drag.get(), Qt::MoveAction, 0, 0, {}));
+        QCOMPARE(captions(), QStringList({"Two", "One", "One1", "One"}));
+        QCOMPARE(model->rowCount(), 4);
+        // The first level can go no higher; the keys and the button say so.
+        doc().select(0);
+        QVERIFY(!editor->packWindow()->button("Move Up")->isEnabled());
+        QTest::keyClick(editor->packWindow()->list(), Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(captions(), QStringList({"Two", "One", "One1", "One"}));
+        QVERIFY(editor->packWindow()->button("Move Down")->isEnabled());
+        while (undo->canUndo())
+            undo->undo();
+        QCOMPARE(doc().text(), packText());
+        QVERIFY(!doc().isModified());
+    }
+
+    void unsavedChangesAreAskedAboutAtExit_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Save") << int(Answer::Save) << true << true;
+        QTest::newRow("Discard") << int(Answer::Discard) << true << false;
+        QTest::newRow("Cancel") << int(Answer::Cancel) << false << false;
+    }
+    void unsavedChangesAreAskedAboutAtExit() {
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        QFETCH(bool, saved);
+        // Without a pack, or with nothing changed, Exit ends at once.
+        editor->Command3()->click();
+        QCOMPARE(host->ended, 1);
+        start();
+        openPack();
+        editor->Command3()->click();
+        QCOMPARE(host->ended, 1);
+        QVERIFY(questions->asked.isEmpty());
+
+        start();
+        openPack();
+        paint(2, 5);
+        questions->answers = {Answer(answer)};
+        editor->exitProgram();
+        QCOMPARE(questions->asked, QStringList({"Save changes to levels.asm?"}));
+        QCOMPARE(host->ended, ends ? 1 : 0);
+        QCOMPARE(readAll(file) != packText(), saved);
+        // Closing the window asks the same.
+        if (!ends) {
+            questions->answers = {Answer::Cancel};
+            QCloseEvent close;
+            QApplication::sendEvent(editor.get(), &close);
+            QVERIFY(!close.isAccepted());
+            QCOMPARE(questions->asked.size(), 2);
+        }
+    }
+
+    void aFailedSaveLeavesTheFileWholeAndSaysWhy_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("read-only folder") << "readonly"
+                                          << "is not writable";
+        QTest::newRow("full file system") << "full"
+                                          << "No space left on device";
+        QTest::newRow("folder gone") << "gone"
+                                     << "No such file or directory";
+    }
+    void aFailedSaveLeavesTheFileWholeAndSaysWhy() {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        const QString mountPoint = dir->filePath(QStringLiteral("mnt"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        const bool mounted = kind != QStringLiteral("gone");
+        if (mounted &&
+            !run(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint}))
+            QSKIP("no tmpfs can be mounted here (needs root)");
+        auto unmount = qScopeGuard([&] {
+            if (mounted)
+                run(QStringLiteral("umount"), {mountPoint});
+        });
+        file = mountPoint + QStringLiteral("/levels.asm");
+        openPack();
+        for (int i = 0; i < 40; ++i) // a longer text than the file holds now
+            doc().duplicateLevel();
+        if (kind == QStringLiteral("readonly")) {
+            QVERIFY(run(QStringLiteral("mount"), {"-o", "remount,ro", mountPoint}));
+        } else if (kind == QStringLiteral("full")) {
+            QFile filler(mountPoint + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            QCOMPARE(QStorageInfo(mountPoint).bytesFree(), 0);
+        } else {
+            QVERIFY(QDir(mountPoint).removeRecursively());
+        }
+        const QByteArray text = doc().text();
+        QVERIFY(!editor->packs()->savePack());
+        QCOMPARE(host->messages.size(), std::size_t(1));
+        QCOMPARE(host->messages[0].title, std::string("Stop!"));
+        const QString message = QString::fromStdString(host->messages[0].text);
+        QVERIFY2(
+            message.startsWith(QStringLiteral("levels.asm was not saved; the file is as it was:")),
+            qPrintable(message));
+        QVERIFY2(message.contains(why), qPrintable(message));
+        QCOMPARE(readAll(file), kind == QStringLiteral("gone") ? QByteArray() : packText());
+        if (mounted) // no half-written file left beside it
+            QCOMPARE(QDir(mountPoint)
+                         .entryList(QDir::Files | QDir::Hidden)
+                         .filter(QStringLiteral("levels")),
+                     QStringList({"levels.asm"}));
+        QVERIFY(doc().isModified());
+        QCOMPARE(doc().text(), text);
+    }
+
+    void aFileChangedOnDiskIsNeverOverwrittenUnasked() {
+        openPack();
+        paint(2, 5);
+        QByteArray theirs = packText();
+        theirs.replace("; test pack", "; edited elsewhere");
+        QVERIFY(writeFile(file, theirs));
+        QTRY_VERIFY(editor->packs()->changedOnDisk());
+        QVERIFY(!editor->packWindow()->diskNotice()->isHidden());
+        // Save asks first; refused, the other program's text stays.
+        QVERIFY(!editor->packs()->savePack());
+        QCOMPARE(questions->asked, QStringList({"overwrite levels.asm"}));
+        QCOMPARE(readAll(file), theirs);
+        // Reload takes their text, after asking about the changes made here.
+        QVERIFY(editor->packs()->reload());
+        QCOMPARE(questions->asked.last(), QStringLiteral("reload levels.asm"));
+        QCOMPARE(doc().text(), theirs);
+        QVERIFY(!doc().isModified());
+        QVERIFY(editor->packWindow()->diskNotice()->isHidden());
+        // Our own save is no change by another program.
+        paint(2, 6);
+        QVERIFY(editor->packs()->savePack());
+        QTest::qWait(200);
+        QVERIFY(!editor->packs()->changedOnDisk());
+    }
+
+    void unsavedChangesOutliveACrash_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("opened") << true;
+        QTest::newRow("declined") << false;
+    }
+    void unsavedChangesOutliveACrash() {
+        QFETCH(bool, accept);
+        openPack();
+        paint(2, 5);
+        doc().newLevel();
+        const QByteArray unsaved = doc().text();
+        editor->packs()->writeRecovery();
+        const QString mine = editor->packs()->recoveryFile();
+        QCOMPARE(readAll(mine), unsaved);
+        // As if this run had been killed: its files carry the number of a process now gone.
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        QVERIFY(gone.waitForFinished());
+        const QString dead = QString::number(gone.processId());
+        const QString base = PackSession::recoveryFolder() + QLatin1Char('/') + dead;
+        QVERIFY(QFile::rename(mine, base + QStringLiteral(".asm")));
+        QVERIFY(QFile::rename(mine.chopped(4) + QStringLiteral(".path"),
+                              base + QStringLiteral(".path")));
+
+        start();
+        questions->recoverOk = accept;
+        QCOMPARE(editor->packs()->offerRecovery(), accept);
+        QCOMPARE(questions->asked, QStringList({"recover levels.asm"}));
+        QVERIFY(!QFile::exists(base + QStringLiteral(".asm")));
+        QCOMPARE(doc().isPack(), accept);
+        if (accept) {
+            QCOMPARE(doc().text(), unsaved);
+            QCOMPARE(doc().path(), file);
+            QVERIFY(doc().isModified());
+            QCOMPARE(readAll(editor->packs()->recoveryFile()), unsaved); // kept under this run
+            QVERIFY(editor->packs()->savePack());
+            QCOMPARE(readAll(file), unsaved);
+            QVERIFY(!QFile::exists(editor->packs()->recoveryFile()));
+        }
+        // Nothing is offered twice.
+        start();
+        QVERIFY(!editor->packs()->offerRecovery());
+    }
+
+    void everyRowShowsItsCheckPasswordAndDuplicateCaption() {
+        openPack();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            row(0), QStringLiteral("1. One\nClears in 2 of 4; caption used twice"), 20000);
+        QTRY_COMPARE(row(1), QStringLiteral("2. Two\nClears in 1 of 3; password refused"));
+        QTRY_COMPARE(row(2), QStringLiteral("3. One\nUnsolvable in 5; caption used twice"));
+        QTRY_VERIFY(editor->packWindow()->progress()->isHidden());
+        // Renamed, the first is no longer a duplicate; its check stays.
+        doc().select(0);
+        editor->Text1()->setText(QStringLiteral("Three"));
+        QCOMPARE(row(0), QStringLiteral("1. Three\nClears in 2 of 4"));
+        QCOMPARE(row(2), QStringLiteral("3. One\nUnsolvable in 5"));
+    }
+};
+
+QTEST_MAIN(PackUiTest)
+#include "pack_ui_test.moc"

@@ -1,0 +1,115 @@
+#include "pack_checker.h"
+
+#include "movelimit.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace quorvix {
+
+PackChecker::PackChecker(int threads, QObject* parent) : QObject(parent) {
+    if (threads <= 0)
+        threads = std::max(1, availableCores() - 1);
+    for (int i = 0; i < threads; ++i)
+        workers_.emplace_back([this](std::stop_token stop) { run(stop); });
+}
+
+PackChecker::~PackChecker() {
+    for (std::jthread& worker : workers_)
+        worker.request_stop();
+    wake_.notify_all();
+    workers_.clear(); // joins; a running search sees the stop within milliseconds
+}
+
+std::string PackChecker::key(const Board& board, int limit) {
+    std::string k(Board::kCells, '0');
+    for (int i = 0; i < Board::kCells; ++i)
+        k[i] = static_cast<char>('0' + board.at(i));
+    return k + std::to_string(limit);
+}
+
+const PackChecker::Verdict* PackChecker::verdict(const Board& board,
+                                                 const QString& moveLimitText) const {
+    const auto it = done_.find(key(board, moveLimitRoundedDown(moveLimitText.toStdString())));
+    return it == done_.end() ? nullptr : &it->second;
+}
+
+void PackChecker::want(const std::vector<std::pair<Board, QString>>& levels) {
+    std::deque<Job> jobs;
+    std::unordered_set<std::string> queued;
+    std::vector<std::pair<std::string, Verdict>> decided;
+    for (const auto& [board, limitText] : levels) {
+        const int limit = moveLimitRoundedDown(limitText.toStdString());
+        std::string k = key(board, limit);
+        if (done_.count(k) || !queued.insert(k).second)
+            continue;
+        SolveOptions options;
+        options.moveLimit = limit;
+        if (const std::optional<SolveResult> at = answerWithoutSearch(board, options)) {
+            done_[k] = {at->status, limit, static_cast<int>(at->moves.size()), at->provenDepth};
+            continue;
+        }
+        jobs.push_back({std::move(k), board, limit});
+    }
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(jobs, [this](const Job& job) { return running_.count(job.key) > 0; });
+        queue_ = std::move(jobs);
+    }
+    wake_.notify_all();
+    emit checked();
+}
+
+int PackChecker::pending() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(queue_.size() + running_.size());
+}
+
+void PackChecker::run(std::stop_token stop) {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait(lock, stop, [this] { return !queue_.empty(); }))
+                return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+            running_.insert(job.key);
+        }
+        SolveOptions options;
+        options.moveLimit = job.limit;
+        options.threads = 1;
+        options.memoryBudget = kMemoryBudget;
+        options.stop = stop;
+        const SolveResult result = solve(job.board, options);
+        if (stop.stop_requested())
+            return;
+        const Verdict verdict{result.status, job.limit, static_cast<int>(result.moves.size()),
+                              result.provenDepth};
+        // The answer and the end of "running" reach the owner together, in one queued call.
+        QMetaObject::invokeMethod(
+            this,
+            [this, key = job.key, verdict] {
+                done_[key] = verdict;
+                {
+                    std::lock_guard lock(mutex_);
+                    running_.erase(key);
+                }
+                emit checked();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+QString PackChecker::text(const Verdict& verdict) {
+    switch (verdict.status) {
+    case SolveStatus::Solved:
+        return QStringLiteral("Clears in %1 of %2").arg(verdict.shortest).arg(verdict.limit);
+    case SolveStatus::Unsolvable: return QStringLiteral("Unsolvable in %1").arg(verdict.limit);
+    case SolveStatus::GaveUp: break;
+    }
+    return QStringLiteral("Unproven past %1").arg(verdict.provenDepth);
+}
+
+} // namespace quorvix

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "edit_commands.h"
+#include "pack.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+
+namespace quorvix {
+
+// The one document the windows show: the levels (a single one, the editor's, until a pack is
+// opened or made), which of them is current, one undo history for all of it, the file and
+// whether it has unsaved changes. Windows bind to it through its signals; the undo commands
+// edit it and never a window.
+class PackDocument : public QObject, public EditTarget {
+    Q_OBJECT
+  public:
+    explicit PackDocument(const Level& start, QObject* parent = nullptr);
+    ~PackDocument() override;
+
+    // A pack is open (read from a file or made with New Pack); before that the document holds
+    // the editor's one level and is never modified.
+    bool isPack() const { return isPack_; }
+    int count() const { return static_cast<int>(pack_.entries.size()); }
+    int current() const { return current_; }
+    const Level& level(int index) const { return pack_.entries.at(index).level; }
+    const Level& currentLevel() const { return level(current_); }
+    const Pack& pack() const { return pack_; }
+    QUndoStack* undoStack() { return &undo_; }
+
+    // The file, empty for a pack never saved; the name the title and questions show.
+    const QString& path() const { return path_; }
+    QString displayName() const;
+    bool isModified() const;
+
+    EditorLevel levelAt(int index) const override;
+    void applyLevel(int index, const EditorLevel& level, const EditorLevel& from) override;
+
+    // The three texts as typed into the current level: no undo step, the fields keep their own.
+    void setTexts(const QString& caption, const QString& moveLimit, const QString& password);
+    // Shows another level; not an edit.
+    void select(int index);
+
+    // Pack edits, each one undo step.
+    void newLevel();       // an empty level after the current one
+    void duplicateLevel(); // a copy after the current one
+    void deleteLevel();    // refused for the last level left
+    void moveLevel(int from, int to);
+
+    // A file's bytes become the document; an error names the line and why, and changes nothing.
+    bool openText(const QByteArray& bytes, const QString& path, QString* error);
+    // The editor's level becomes a pack of one, never saved.
+    void makePack();
+    // The text Save writes now.
+    QByteArray text() const;
+    // The bytes that were written to (or read from) `path`: the pack is saved.
+    void markSaved(const QString& path, const QByteArray& bytes);
+    // The bytes of the file as this document last read or wrote them.
+    const QByteArray& diskBytes() const { return diskBytes_; }
+    // A recovered text: opens as `path`, with everything unsaved.
+    bool openRecovered(const QByteArray& bytes, const QString& path, QString* error);
+
+  signals:
+    // Another level is current, or the levels were replaced: show the whole current level.
+    void currentChanged(int index);
+    // A command changed the current level: show it, as EditTarget::applyLevel describes.
+    void levelApplied(const quorvix::EditorLevel& level, const quorvix::EditorLevel& from);
+    // The level at `index` changed.
+    void levelChanged(int index);
+    // Levels came, went or moved.
+    void levelsReset();
+    // Whether a pack is open, its file or its modified state changed.
+    void stateChanged();
+
+  private:
+    friend class PackChange;
+    void restore(const Pack& pack, int current);
+    void pushChange(Pack after, int current, const QString& text);
+    void setModifiedExtra(bool edited);
+
+    Pack pack_;
+    int current_ = 0;
+    bool isPack_ = false;
+    QString path_;
+    QByteArray diskBytes_;
+    QUndoStack undo_;
+    bool typed_ = false;     // texts typed since the last save, which no undo step records
+    bool recovered_ = false; // unsaved since recovery, whatever the history says
+};
+
+Level toLevel(const EditorLevel& level);
+EditorLevel toEditorLevel(const Level& level);
+
+} // namespace quorvix

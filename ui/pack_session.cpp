@@ -1,0 +1,345 @@
+#include "pack_session.h"
+
+#include "host_services.h"
+#include "pack_document.h"
+#include "password.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace quorvix {
+
+namespace {
+
+class DialogQuestions : public PackQuestions {
+  public:
+    explicit DialogQuestions(QWidget* parent) : parent_(parent) {}
+
+    Answer saveChanges(const QString& name) override {
+        const auto button = QMessageBox::question(
+            parent_, QCoreApplication::applicationName(),
+            QStringLiteral("Save changes to %1?").arg(name),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        return button == QMessageBox::Save      ? Answer::Save
+               : button == QMessageBox::Discard ? Answer::Discard
+                                                : Answer::Cancel;
+    }
+    bool overwriteChanged(const QString& name) override {
+        return QMessageBox::warning(
+                   parent_, QCoreApplication::applicationName(),
+                   QStringLiteral("%1 was changed by another program since it was opened or "
+                                  "saved here. Save over those changes?")
+                       .arg(name),
+                   QMessageBox::Save | QMessageBox::Cancel,
+                   QMessageBox::Cancel) == QMessageBox::Save;
+    }
+    bool reloadOverChanges(const QString& name) override {
+        return QMessageBox::question(parent_, QCoreApplication::applicationName(),
+                                     QStringLiteral("Reload %1 from the file and lose the "
+                                                    "changes made here?")
+                                         .arg(name),
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
+    bool recover(const QString& name) override {
+        return QMessageBox::question(parent_, QCoreApplication::applicationName(),
+                                     QStringLiteral("The editor ended without saving the "
+                                                    "changes to %1. Open them?")
+                                         .arg(name),
+                                     QMessageBox::Open | QMessageBox::Discard,
+                                     QMessageBox::Open) == QMessageBox::Open;
+    }
+    QString openPath() override {
+        return QFileDialog::getOpenFileName(parent_, QStringLiteral("Open Pack"), QString(),
+                                            kFilter);
+    }
+    QString savePath(const QString& suggested) override {
+        return QFileDialog::getSaveFileName(parent_, QStringLiteral("Save Pack As"), suggested,
+                                            kFilter);
+    }
+
+  private:
+    static inline const QString kFilter =
+        QStringLiteral("Level packs (*.asm *.inc *.s);;All files (*)");
+    QWidget* parent_;
+};
+
+bool readFile(const QString& path, QByteArray* bytes, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFile::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool processAlive(qint64 pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+} // namespace
+
+PackSession::PackSession(PackDocument& document, HostServices& host, QWidget* window)
+    : QObject(window), document_(document), host_(host), window_(window),
+      questions_(std::make_unique<DialogQuestions>(window)) {
+    recoveryTimer_.setSingleShot(true);
+    recoveryTimer_.setInterval(kRecoveryDelayMs);
+    connect(&recoveryTimer_, &QTimer::timeout, this, &PackSession::writeRecovery);
+    for (auto signal : {&PackDocument::stateChanged, &PackDocument::levelsReset})
+        connect(&document_, signal, this, &PackSession::documentChanged);
+    connect(&document_, &PackDocument::levelChanged, this, &PackSession::documentChanged);
+}
+
+// The recovery file stays: an end that did not ask about unsaved changes is an end they
+// must survive.
+PackSession::~PackSession() = default;
+
+void PackSession::setQuestions(std::unique_ptr<PackQuestions> questions) {
+    questions_ = std::move(questions);
+}
+
+void PackSession::tellRefusal(const QString& what, const QString& why) {
+    host_.showMessage((what + QStringLiteral("\r\n") + why).toStdString(), kStyleInformation,
+                      kStopTitle);
+}
+
+bool PackSession::mayDiscard() {
+    if (!document_.isModified())
+        return true;
+    switch (questions_->saveChanges(document_.displayName())) {
+    case PackQuestions::Answer::Save: return savePack();
+    case PackQuestions::Answer::Discard: removeRecovery(); return true;
+    case PackQuestions::Answer::Cancel: break;
+    }
+    return false;
+}
+
+bool PackSession::openPack() {
+    if (!mayDiscard())
+        return false;
+    const QString path = questions_->openPath();
+    return !path.isEmpty() && openFile(path);
+}
+
+bool PackSession::openFile(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    QByteArray bytes;
+    QString error;
+    if (!readFile(path, &bytes, &error) || !document_.openText(bytes, path, &error)) {
+        tellRefusal(QStringLiteral("%1 was not opened:").arg(name), error);
+        return false;
+    }
+    removeRecovery();
+    changedOnDisk_ = false;
+    watch();
+    emit diskStateChanged();
+    emit opened();
+    return true;
+}
+
+bool PackSession::newPack() {
+    if (!mayDiscard())
+        return false;
+    document_.makePack();
+    changedOnDisk_ = false;
+    watch();
+    emit diskStateChanged();
+    emit opened();
+    return true;
+}
+
+bool PackSession::savePack() {
+    if (!document_.isPack())
+        return false;
+    if (document_.path().isEmpty())
+        return savePackAs();
+    return saveTo(document_.path());
+}
+
+bool PackSession::savePackAs() {
+    if (!document_.isPack())
+        return false;
+    const QString suggested =
+        document_.path().isEmpty() ? QStringLiteral("levels.asm") : document_.path();
+    const QString path = questions_->savePath(suggested);
+    return !path.isEmpty() && saveTo(path);
+}
+
+bool PackSession::saveTo(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    // Another program's changes are never written over unasked.
+    if (path == document_.path() && QFileInfo::exists(path)) {
+        QByteArray onDisk;
+        QString ignored;
+        if (readFile(path, &onDisk, &ignored) && onDisk != document_.diskBytes() &&
+            !document_.diskBytes().isNull() && !questions_->overwriteChanged(name))
+            return false;
+    }
+    const QByteArray bytes = document_.text();
+    QSaveFile file(path);
+    // Unbuffered: a write that fails for want of space must fail here. Buffered, Qt 6.4 lost
+    // the error in commit's flush and put an empty file in the old one's place.
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    written = written && file.write(bytes) == bytes.size();
+    written = written && file.commit();
+    if (!written) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        tellRefusal(QStringLiteral("%1 was not saved; the file is as it was:").arg(name), why);
+        return false;
+    }
+    document_.markSaved(path, bytes);
+    removeRecovery();
+    changedOnDisk_ = false;
+    watch();
+    emit diskStateChanged();
+    return true;
+}
+
+bool PackSession::reload() {
+    if (!document_.isPack() || document_.path().isEmpty())
+        return false;
+    if (document_.isModified() && !questions_->reloadOverChanges(document_.displayName()))
+        return false;
+    return openFile(document_.path());
+}
+
+void PackSession::watch() {
+    delete watcher_;
+    watcher_ = nullptr;
+    if (document_.path().isEmpty())
+        return;
+    watcher_ = new QFileSystemWatcher(this);
+    // The folder too: a program that saves by renaming a new file over the old one replaces it.
+    watcher_->addPath(document_.path());
+    watcher_->addPath(QFileInfo(document_.path()).absolutePath());
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &PackSession::onFileChanged);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &PackSession::onFileChanged);
+}
+
+void PackSession::onFileChanged() {
+    const QString path = document_.path();
+    if (path.isEmpty() || !watcher_)
+        return;
+    if (!watcher_->files().contains(path) && QFileInfo::exists(path))
+        watcher_->addPath(path);
+    QByteArray bytes;
+    QString ignored;
+    const bool changed = !readFile(path, &bytes, &ignored) || bytes != document_.diskBytes();
+    if (changed != changedOnDisk_) {
+        changedOnDisk_ = changed;
+        emit diskStateChanged();
+    }
+}
+
+QString PackSession::recoveryFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/recovery");
+}
+
+QString PackSession::recoveryFile() const {
+    return recoveryFolder() + QStringLiteral("/%1.asm").arg(QCoreApplication::applicationPid());
+}
+
+void PackSession::documentChanged() {
+    if (!document_.isPack())
+        return; // the editor's lone level is never kept, as before packs
+    // Not restarted by every edit: steady work is kept every few seconds, not only after it.
+    if (document_.isModified() && !recoveryTimer_.isActive())
+        recoveryTimer_.start();
+    else
+        removeRecovery();
+}
+
+void PackSession::writeRecovery() {
+    recoveryTimer_.stop();
+    if (!document_.isModified()) {
+        removeRecovery();
+        return;
+    }
+    if (!QDir().mkpath(recoveryFolder()))
+        return;
+    // The pack first, then its name: a name file always has its pack beside it.
+    const QString file = recoveryFile();
+    QSaveFile pack(file);
+    if (!pack.open(QIODevice::WriteOnly))
+        return;
+    pack.write(document_.text());
+    if (!pack.commit())
+        return;
+    QSaveFile name(file.chopped(4) + QStringLiteral(".path"));
+    if (name.open(QIODevice::WriteOnly)) {
+        name.write(document_.path().toUtf8());
+        name.commit();
+    }
+}
+
+void PackSession::removeRecovery() {
+    recoveryTimer_.stop();
+    const QString file = recoveryFile();
+    QFile::remove(file.chopped(4) + QStringLiteral(".path"));
+    QFile::remove(file);
+}
+
+bool PackSession::offerRecovery() {
+    QDir folder(recoveryFolder());
+    const QFileInfoList left =
+        folder.entryInfoList({QStringLiteral("*.asm")}, QDir::Files, QDir::Time);
+    for (const QFileInfo& info : left) {
+        bool ok = false;
+        const qint64 pid = info.completeBaseName().toLongLong(&ok);
+        if (!ok || pid == QCoreApplication::applicationPid() || processAlive(pid))
+            continue;
+        const QString nameFile = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                                 QStringLiteral(".path");
+        QFile pathFile(nameFile);
+        QString path;
+        if (pathFile.open(QIODevice::ReadOnly))
+            path = QString::fromUtf8(pathFile.readAll());
+        pathFile.close();
+        const QString name =
+            path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+        bool recovered = false;
+        if (questions_->recover(name)) {
+            QByteArray bytes;
+            QString error;
+            if (readFile(info.absoluteFilePath(), &bytes, &error) &&
+                document_.openRecovered(bytes, path, &error)) {
+                recovered = true;
+                changedOnDisk_ = false;
+                watch();
+                emit diskStateChanged();
+                emit opened();
+                // Kept under this run's name at once, so a second crash loses nothing.
+                writeRecovery();
+            } else {
+                tellRefusal(QStringLiteral("The unsaved changes to %1 were not opened:").arg(name),
+                            error);
+            }
+        }
+        QFile::remove(nameFile);
+        QFile::remove(info.absoluteFilePath());
+        return recovered;
+    }
+    return false;
+}
+
+} // namespace quorvix

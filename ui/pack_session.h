@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class QFileSystemWatcher;
+class QWidget;
+
+namespace quorvix {
+
+class HostServices;
+class PackDocument;
+
+// What the pack commands ask the author. The program asks with message boxes and file
+// dialogs; tests answer in their place.
+class PackQuestions {
+  public:
+    enum class Answer { Save, Discard, Cancel };
+    virtual ~PackQuestions() = default;
+    // "Save changes to PACK?"
+    virtual Answer saveChanges(const QString& name) = 0;
+    // The file changed on disk since it was read or written: write over it?
+    virtual bool overwriteChanged(const QString& name) = 0;
+    // Reload the file and lose the changes made here?
+    virtual bool reloadOverChanges(const QString& name) = 0;
+    // Unsaved changes of a run that ended without saving them: open them?
+    virtual bool recover(const QString& name) = 0;
+    // A file to open or to save to; empty when the author cancels.
+    virtual QString openPath() = 0;
+    virtual QString savePath(const QString& suggested) = 0;
+};
+
+// The file side of the document: Open, New, Save and Save As, the question before unsaved
+// changes are lost, a file changed on disk by another program, and the recovery file that keeps
+// unsaved changes through a crash.
+class PackSession : public QObject {
+    Q_OBJECT
+  public:
+    // The recovery file is written this long after the last change.
+    static constexpr int kRecoveryDelayMs = 2000;
+
+    PackSession(PackDocument& document, HostServices& host, QWidget* window);
+    ~PackSession() override;
+
+    void setQuestions(std::unique_ptr<PackQuestions> questions);
+
+    // Each answers whether it was done; a refusal has already been told.
+    bool openPack();
+    bool openFile(const QString& path);
+    bool newPack();
+    bool savePack();
+    bool savePackAs();
+    bool saveTo(const QString& path);
+    bool reload();
+    // Before the program ends or the pack is replaced: asks when there are unsaved changes;
+    // true when the document may go.
+    bool mayDiscard();
+
+    // The file was changed by another program since it was read or written here.
+    bool changedOnDisk() const { return changedOnDisk_; }
+
+    // Unsaved changes go to <data folder>/recovery/<process id>.asm, the file's own name
+    // beside it in .path; the next start offers the newest left by a run that is gone.
+    static QString recoveryFolder();
+    QString recoveryFile() const;
+    // At start: offers what an ended run left; answers whether it was opened.
+    bool offerRecovery();
+    // Writes (or, with nothing unsaved, removes) the recovery file now.
+    void writeRecovery();
+
+  signals:
+    void diskStateChanged();
+    // A pack was opened, made or recovered.
+    void opened();
+
+  private:
+    void tellRefusal(const QString& what, const QString& why);
+    void watch();
+    void onFileChanged();
+    void documentChanged();
+    void removeRecovery();
+
+    PackDocument& document_;
+    HostServices& host_;
+    QPointer<QWidget> window_;
+    std::unique_ptr<PackQuestions> questions_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer recoveryTimer_;
+    bool changedOnDisk_ = false;
+};
+
+} // namespace quorvix

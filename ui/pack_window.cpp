@@ -1,0 +1,217 @@
+#include "pack_window.h"
+
+#include "pack_checker.h"
+#include "pack_document.h"
+#include "pack_list_model.h"
+#include "pack_session.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace quorvix {
+
+PackWindow::PackWindow(PackDocument& document, PackSession& session,
+                       const QList<QAction*>& fileActions, QWidget* editor)
+    : QWidget(nullptr, Qt::Window), document_(document), session_(session), editor_(editor) {
+    setObjectName(QStringLiteral("PackWindow"));
+    setFont(editor->font());
+    checker_ = new PackChecker(0, this);
+    model_ = new PackListModel(document_, *checker_, this);
+
+    auto* layout = new QVBoxLayout(this);
+    notice_ = new QWidget(this);
+    auto* noticeLayout = new QHBoxLayout(notice_);
+    noticeLayout->setContentsMargins(0, 0, 0, 0);
+    noticeText_ =
+        new QLabel(QStringLiteral("The file was changed or removed by another program."), notice_);
+    noticeText_->setWordWrap(true);
+    auto* reload = new QPushButton(QStringLiteral("Reload"), notice_);
+    reload->setObjectName(QStringLiteral("Reload"));
+    connect(reload, &QPushButton::clicked, &session_, &PackSession::reload);
+    noticeLayout->addWidget(noticeText_, 1);
+    noticeLayout->addWidget(reload);
+    buttons_ << reload;
+    notice_->hide();
+    layout->addWidget(notice_);
+
+    list_ = new QListView(this);
+    list_->setObjectName(QStringLiteral("PackList"));
+    list_->setAccessibleName(QStringLiteral("Levels"));
+    list_->setModel(model_);
+    list_->setIconSize(QSize(PackListModel::kThumbnailSize, PackListModel::kThumbnailSize));
+    list_->setUniformItemSizes(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setDragDropMode(QAbstractItemView::InternalMove);
+    list_->setDefaultDropAction(Qt::MoveAction);
+    list_->setDragEnabled(true);
+    list_->setAcceptDrops(true);
+    list_->setDropIndicatorShown(true);
+    list_->setSpacing(1);
+    layout->addWidget(list_, 1);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("CheckProgress"));
+    progress_->setAccessibleName(QStringLiteral("Checking levels"));
+    progress_->setFormat(QStringLiteral("Checking %v of %m"));
+    progress_->hide();
+    layout->addWidget(progress_);
+
+    auto addRow = [&](const QList<std::pair<QString, std::function<void()>>>& entries) {
+        auto* row = new QHBoxLayout;
+        for (const auto& [text, run] : entries) {
+            auto* button = new QPushButton(text, this);
+            button->setAutoDefault(false);
+            connect(button, &QPushButton::clicked, this, run);
+            row->addWidget(button);
+            buttons_ << button;
+        }
+        layout->addLayout(row);
+    };
+    addRow({{QStringLiteral("New Level"), [this] { document_.newLevel(); }},
+            {QStringLiteral("Duplicate Level"), [this] { document_.duplicateLevel(); }},
+            {QStringLiteral("Delete Level"), [this] { document_.deleteLevel(); }}});
+    // Ctrl+Up and Ctrl+Down move the current level wherever the focus is in this window.
+    auto* moves = new QHBoxLayout;
+    for (const int step : {-1, 1}) {
+        auto* action =
+            new QAction(step < 0 ? QStringLiteral("Move Up") : QStringLiteral("Move Down"), this);
+        action->setShortcut(QKeySequence(Qt::CTRL | (step < 0 ? Qt::Key_Up : Qt::Key_Down)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, step] {
+            document_.moveLevel(document_.current(), document_.current() + step);
+        });
+        addAction(action);
+        moves_[step < 0 ? 0 : 1] = action;
+        auto* button = new QPushButton(action->text(), this);
+        button->setAutoDefault(false);
+        button->setToolTip(action->shortcut().toString(QKeySequence::NativeText));
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        moves->addWidget(button);
+        buttons_ << button;
+    }
+    layout->addLayout(moves);
+    auto* files = new QHBoxLayout;
+    for (QAction* action : fileActions) {
+        auto* button = new QPushButton(action->text(), this);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        files->addWidget(button);
+        buttons_ << button;
+        addAction(action);
+    }
+    layout->addLayout(files);
+
+    // The document's undo and redo keys work here too.
+    for (QAction* action : editor->actions())
+        if (action->shortcuts().contains(QKeySequence(QKeySequence::Undo)) ||
+            action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+            addAction(action);
+
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now) {
+                if (now.isValid())
+                    document_.select(now.row());
+            });
+    connect(list_, &QListView::activated, this, [this] {
+        editor_->raise();
+        editor_->activateWindow();
+    });
+    connect(&document_, &PackDocument::currentChanged, this, &PackWindow::followCurrent);
+    connect(model_, &QAbstractItemModel::modelReset, this, &PackWindow::followCurrent);
+    connect(&document_, &PackDocument::stateChanged, this, &PackWindow::updateTitle);
+    connect(&session_, &PackSession::diskStateChanged, this, &PackWindow::updateNotice);
+
+    checksDue_.setSingleShot(true);
+    checksDue_.setInterval(0);
+    connect(&checksDue_, &QTimer::timeout, this, &PackWindow::askForChecks);
+    connect(model_, &QAbstractItemModel::modelReset, &checksDue_, qOverload<>(&QTimer::start));
+    connect(&document_, &PackDocument::levelChanged, &checksDue_, qOverload<>(&QTimer::start));
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, &checksDue_,
+            qOverload<>(&QTimer::start));
+    connect(checker_, &PackChecker::checked, this, &PackWindow::updateProgress);
+
+    resize(360, 520);
+    updateTitle();
+    followCurrent();
+    checksDue_.start();
+}
+
+PackWindow::~PackWindow() = default;
+
+QPushButton* PackWindow::button(const QString& text) const {
+    for (QPushButton* b : buttons_)
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void PackWindow::followCurrent() {
+    if (model_->rowCount() == 0)
+        return;
+    // What cannot be done now is greyed, keys and buttons alike.
+    const int at = document_.current(), last = document_.count() - 1;
+    button(QStringLiteral("Delete Level"))->setEnabled(last > 0);
+    for (int k = 0; k < 2; ++k) {
+        const bool can = k == 0 ? at > 0 : at < last;
+        moves_[k]->setEnabled(can);
+        button(moves_[k]->text())->setEnabled(can);
+    }
+    const QModelIndex index = model_->index(document_.current());
+    if (list_->currentIndex() != index)
+        list_->setCurrentIndex(index);
+    list_->scrollTo(index);
+}
+
+void PackWindow::askForChecks() {
+    const int rows = model_->rowCount();
+    std::vector<std::pair<Board, QString>> wanted;
+    wanted.reserve(static_cast<std::size_t>(rows) * 2);
+    auto add = [&](int row) {
+        const Level& level = document_.level(row);
+        wanted.emplace_back(level.board, QString::fromStdString(level.moveLimit));
+    };
+    // The rows on screen first, then the current one, then all in order.
+    const QModelIndex top = list_->indexAt(list_->viewport()->rect().topLeft());
+    const QModelIndex bottom = list_->indexAt(list_->viewport()->rect().bottomLeft());
+    if (top.isValid())
+        for (int row = top.row(); row <= (bottom.isValid() ? bottom.row() : rows - 1); ++row)
+            add(row);
+    if (rows > 0)
+        add(document_.current());
+    for (int row = 0; row < rows; ++row)
+        add(row);
+    checker_->want(wanted);
+    updateProgress();
+}
+
+void PackWindow::updateProgress() {
+    const int rows = model_->rowCount();
+    int answered = 0;
+    for (int row = 0; row < rows; ++row) {
+        const Level& level = document_.level(row);
+        if (checker_->verdict(level.board, QString::fromStdString(level.moveLimit)))
+            ++answered;
+    }
+    progress_->setRange(0, rows);
+    progress_->setValue(answered);
+    progress_->setVisible(answered < rows);
+}
+
+void PackWindow::updateTitle() {
+    setWindowTitle(QStringLiteral("Level Pack \u2014 %1[*]").arg(document_.displayName()));
+    setWindowModified(document_.isModified());
+}
+
+void PackWindow::updateNotice() {
+    notice_->setVisible(session_.changedOnDisk());
+}
+
+} // namespace quorvix

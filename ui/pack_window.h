@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QListView;
+class QProgressBar;
+class QPushButton;
+
+namespace quorvix {
+
+class PackChecker;
+class PackDocument;
+class PackListModel;
+class PackSession;
+
+// "Level Pack": the list of the pack's levels with their pictures and check results, the
+// commands that add, remove and move levels, and the file commands. Choosing a row shows its
+// level in the editor.
+class PackWindow : public QWidget {
+    Q_OBJECT
+  public:
+    PackWindow(PackDocument& document, PackSession& session, const QList<QAction*>& fileActions,
+               QWidget* editor);
+    ~PackWindow() override;
+
+    QListView* list() const { return list_; }
+    PackListModel* model() const { return model_; }
+    PackChecker* checker() const { return checker_; }
+    QProgressBar* progress() const { return progress_; }
+    QWidget* diskNotice() const { return notice_; }
+    QPushButton* button(const QString& text) const;
+
+  private:
+    void askForChecks();
+    void updateProgress();
+    void updateTitle();
+    void followCurrent();
+    void updateNotice();
+
+    PackDocument& document_;
+    PackSession& session_;
+    QWidget* editor_;
+    PackChecker* checker_ = nullptr;
+    PackListModel* model_ = nullptr;
+    QListView* list_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QWidget* notice_ = nullptr;
+    QLabel* noticeText_ = nullptr;
+    QList<QPushButton*> buttons_;
+    QAction* moves_[2] = {}; // Move Up, Move Down
+    QTimer checksDue_;       // one request for checks after a burst of edits or scrolling
+};
+
+} // namespace quorvix
