@@ -5,6 +5,7 @@
 #include "form2.h"
 #include "host_services.h"
 #include "level_clipboard.h"
+#include "level_suggester.h"
 #include "live_check.h"
 #include "save.h"
 #include "twips.h"
@@ -213,10 +214,18 @@ void Form1::makeAids() {
     setMax_ = new QAction(QStringLiteral("Set Max to Shortest"), this);
     setMax_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(setMax_, &QAction::triggered, this, &Form1::setMaxToShortest);
+    auto* suggest = new QAction(QStringLiteral("Suggest Level"), this);
+    suggest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(suggest, &QAction::triggered, this, &Form1::suggestLevel);
+    suggester_ = new LevelSuggester(this, liveCheck_, labels_[5], labels_[6]);
+    connect(suggester_, &LevelSuggester::suggested, this, [this](const Board& board) {
+        if (board != board_)
+            undo_->push(new BoardEdit(*this, board_, board));
+    });
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("EditMenu"));
-    for (QAction* action : {undo, redo, paste, copy, setMax_}) {
+    for (QAction* action : {undo, redo, paste, copy, setMax_, suggest}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         addAction(action);
@@ -351,6 +360,10 @@ void Form1::setMaxToShortest() {
         undo_->push(new LevelEdit(*this, currentLevel(), after));
 }
 
+void Form1::suggestLevel() {
+    suggester_->suggest(board_, text2_->text());
+}
+
 EditorLevel Form1::currentLevel() const {
     return {text1_->text(), board_, text2_->text(), text3_->text()};
 }
@@ -372,6 +385,8 @@ void Form1::applyLevel(const EditorLevel& level, const EditorLevel& from) {
 }
 
 void Form1::recheck() {
+    // An edit ends a suggestion made for the board before it.
+    suggester_->stop();
     liveCheck_->check(board_, text2_->text());
 }
 

@@ -27,6 +27,7 @@ namespace quorvix {
 class BoardGrid;
 class Form2;
 class HostServices;
+class LevelSuggester;
 class LiveCheck;
 
 // Draws a one-pixel vertical line from (x, top) to (x, bottom).
@@ -67,6 +68,7 @@ class Form1 : public QWidget, public EditTarget {
     QLabel* label(int n) const { return labels_[n - 1]; } // Label1 .. Label7
     BoardGrid* grid() const { return grid_; }
     LiveCheck* liveCheck() const { return liveCheck_; }
+    LevelSuggester* levelSuggester() const { return suggester_; }
     QUndoStack* undoStack() const { return undo_; }
     QMenu* contextMenu() const { return menu_; }
 
@@ -84,6 +86,7 @@ class Form1 : public QWidget, public EditTarget {
     void pasteListing(const std::string& text);
     void copyPicture();
     void setMaxToShortest();
+    void suggestLevel();
 
     EditorLevel currentLevel() const override;
     void applyLevel(const EditorLevel& level, const EditorLevel& from) override;
@@ -120,6 +123,7 @@ class Form1 : public QWidget, public EditTarget {
     QUndoStack* undo_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* setMax_ = nullptr;
+    LevelSuggester* suggester_ = nullptr;
     bool applying_ = false; // an edit is writing the fields: one check at its end
     std::unique_ptr<Form2> form2_;
     std::vector<QPointer<Form2>> unloaded_; // deleted once back in the event loop
