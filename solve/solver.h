@@ -52,7 +52,10 @@ struct SolveOptions {
 struct SolveResult {
     SolveStatus status = SolveStatus::Unsolvable;
     GiveUpReason reason = GiveUpReason::None;
-    std::vector<int> moves;   // directions 1..4, when Solved
+    std::vector<int> moves; // directions 1..4, when Solved
+    // When Solved: how many distinct move sequences of the shortest length clear the board,
+    // at most 2^64 - 1 (a count beyond it is given as that).
+    std::uint64_t shortestSolutions = 0;
     std::uint64_t states = 0; // distinct states stored: settled board plus last direction
     // No play of this many moves or fewer clears the board: the limit when Unsolvable, one
     // less than the solution when Solved, the depths finished when GaveUp.
@@ -85,5 +88,7 @@ int availableCores();
 // "L R U D" letters for directions 1..4.
 char directionLetter(int direction);
 std::string movesText(const std::vector<int>& moves, const char* separator = " ");
+// "the only shortest solution" for 1, else "N shortest solutions".
+std::string shortestSolutionsText(std::uint64_t count);
 
 } // namespace quorvix
