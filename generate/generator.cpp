@@ -33,9 +33,11 @@ std::uint64_t boardHash(const Board& board) {
 }
 
 // How close a proved board came: the length of its shortest solution, -1 when none fits in
-// the moves asked for or its proof gave up.
+// the moves asked for or its proof gave up; then, when a single shortest solution is asked for
+// and the length is right, the fewer shortest solutions the better.
 struct Score {
     int moves = -1;
+    std::uint64_t fewer = 0; // the count of shortest solutions, negated
     bool operator==(const Score&) const = default;
     auto operator<=>(const Score&) const = default;
 };
@@ -65,6 +67,7 @@ class Walker {
         const std::uint64_t key = boardHash(*candidate);
         Score score;
         std::vector<int> solution;
+        std::uint64_t shortest = 0;
         if (auto seen = remembered_.find(key); seen != remembered_.end()) {
             score = seen->second;
         } else {
@@ -74,14 +77,18 @@ class Walker {
                 return out;
             }
             out.proved = true;
-            if (result.solved())
+            if (result.solved()) {
                 score.moves = static_cast<int>(result.moves.size());
+                if (c_.uniqueShortest && score.moves == c_.moves)
+                    score.fewer = ~result.shortestSolutions;
+                shortest = result.shortestSolutions;
+            }
             solution = result.moves;
             if (remembered_.size() < kRemembered)
                 remembered_.emplace(key, score);
         }
-        if (score.moves == c_.moves && !solution.empty()) {
-            out.level = GeneratedLevel{*candidate, std::move(solution)};
+        if (score.moves == c_.moves && !solution.empty() && (!c_.uniqueShortest || shortest == 1)) {
+            out.level = GeneratedLevel{*candidate, std::move(solution), shortest};
             current_.reset(); // a level found: the next step starts afresh
             return out;
         }

@@ -14,6 +14,7 @@ namespace quorvix {
 struct GeneratedLevel {
     Board board;
     std::vector<int> solution; // a shortest solution, directions 1..4
+    std::uint64_t shortestSolutions = 0;
 };
 
 struct GenerateProgress {
@@ -52,7 +53,8 @@ struct GenerateResult {
 
 // Levels that meet `constraints` (which constraintsProblem must have passed), each proven by a
 // solver run: its shortest solution has exactly `constraints.moves` moves, so it clears within
-// its limit and in no fewer; no two like blocks touch at the start; and no level repeats.
+// its limit and in no fewer; it has a single shortest solution when that is asked for; no two
+// like blocks touch at the start; and no level repeats.
 //
 // A fixed number of walkers each climb on their own from a random board: a walker changes its
 // board a cell or two at a time, proves the new board, and keeps it when its shortest solution

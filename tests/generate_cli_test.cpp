@@ -31,13 +31,14 @@ Run generateWith(const QStringList& args, const QByteArray& input = {},
     return {code, outBytes, errBytes};
 }
 
+// quorvix-check with the count of shortest solutions on each line.
 Run checkPack(const QByteArray& pack) {
     QByteArray inBytes = pack, outBytes, errBytes;
     QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
     in.open(QIODevice::ReadOnly);
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    const int code = runCheck({QStringLiteral("-")}, in, out, err);
+    const int code = runCheck({QStringLiteral("--count"), QStringLiteral("-")}, in, out, err);
     return {code, outBytes, errBytes};
 }
 
@@ -71,20 +72,26 @@ class GenerateCliTest : public QObject {
         QTest::addColumn<int>("moves");
         QTest::addColumn<int>("limit");
         QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("unique");
         QTest::newRow("defaults") << QStringList{QStringLiteral("--moves"), QStringLiteral("10"),
                                                  QStringLiteral("--count"), QStringLiteral("4")}
-                                  << 10 << 10 << 4;
+                                  << 10 << 10 << 4 << false;
         QTest::newRow("limit above")
             << QStringList{QStringLiteral("--moves=7"),  QStringLiteral("--limit=12"),
                            QStringLiteral("--count=3"),  QStringLiteral("--blocks=2,2,0"),
                            QStringLiteral("--stones=0"), QStringLiteral("--walls=5")}
-            << 7 << 12 << 3;
+            << 7 << 12 << 3 << false;
+        QTest::newRow("unique") << QStringList{QStringLiteral("--moves=14"),
+                                               QStringLiteral("--count=4"),
+                                               QStringLiteral("--unique")}
+                                << 14 << 14 << 4 << true;
     }
     void quorvixCheckProvesEveryLevelOfThePack() {
         QFETCH(QStringList, args);
         QFETCH(int, moves);
         QFETCH(int, limit);
         QFETCH(int, count);
+        QFETCH(bool, unique);
         const Run run = generateWith(args + QStringList{QStringLiteral("--seed=9"),
                                                         QStringLiteral("--caption=Gen"),
                                                         QStringLiteral("--password=BCDF")});
@@ -99,14 +106,17 @@ class GenerateCliTest : public QObject {
             QCOMPARE(levels[i].password, std::string("BCDF"));
             QVERIFY(!likeBlocksTouch(levels[i].board));
         }
-        // Each level's comment line names its moves; quorvix-check proves the same.
-        const QRegularExpression comment(QStringLiteral("^; (\\d+) moves: ([LRUD ]+)\r$"),
-                                         QRegularExpression::MultilineOption);
-        QStringList solutions;
+        // Each level's comment line names its moves and its count of shortest solutions;
+        // quorvix-check proves the same.
+        const QRegularExpression comment(
+            QStringLiteral("^; (\\d+) moves, ([a-z0-9 ]+): ([LRUD ]+)\r$"),
+            QRegularExpression::MultilineOption);
+        QStringList solutions, counts;
         for (auto m = comment.globalMatch(QString::fromUtf8(run.out)); m.hasNext();) {
             const QRegularExpressionMatch match = m.next();
             QCOMPARE(match.captured(1).toInt(), moves);
-            solutions << match.captured(2);
+            counts << match.captured(2);
+            solutions << match.captured(3);
         }
         QCOMPARE(solutions.size(), count);
         const Run checked = checkPack(run.out);
@@ -114,11 +124,13 @@ class GenerateCliTest : public QObject {
         const QStringList lines = QString::fromUtf8(checked.out).trimmed().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), count);
         for (int i = 0; i < count; ++i)
-            QCOMPARE(lines[i], QStringLiteral("Gen_%1: solvable in %2 of %3 moves: %4")
+            QCOMPARE(lines[i], QStringLiteral("Gen_%1: solvable in %2 of %3 moves (%4): %5")
                                    .arg(i + 1)
                                    .arg(moves)
                                    .arg(limit)
-                                   .arg(solutions[i]));
+                                   .arg(counts[i], solutions[i]));
+        if (unique)
+            QCOMPARE(counts, QStringList(count, QStringLiteral("the only shortest solution")));
     }
 
     void theSameSeedGivesTheSamePackWithOneAndEightThreads() {

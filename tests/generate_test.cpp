@@ -64,6 +64,11 @@ GenerateConstraints withLimit(GenerateConstraints c, int limit) {
     return c;
 }
 
+GenerateConstraints single(GenerateConstraints c) {
+    c.uniqueShortest = true;
+    return c;
+}
+
 GenerateConstraints withLayout(GenerateConstraints c, const char* picture) {
     c.layout = Board::fromPicture(picture);
     return c;
@@ -124,6 +129,10 @@ TEST_P(GeneratedLevels, NeedExactlyTheMovesAskedForAndKeepTheTileCounts) {
         ASSERT_TRUE(again.solved());
         EXPECT_EQ(static_cast<int>(again.moves.size()), g.constraints.moves);
         EXPECT_EQ(level.solution, again.moves);
+        EXPECT_EQ(level.shortestSolutions, again.shortestSolutions);
+        if (g.constraints.uniqueShortest) {
+            EXPECT_EQ(again.shortestSolutions, 1u);
+        }
         EXPECT_FALSE(likeBlocksTouch(b));
         EXPECT_EQ(blockCounts(b), g.constraints.blocks);
         EXPECT_EQ(countOf(b, Stone), g.constraints.stones);
@@ -137,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Goal{"OneMove", constraintsFor(1, {2, 0, 0}, 0, 0), 5},
                       Goal{"Ordinary", constraintsFor(12, {3, 4, 2}, 2, 12), 6},
                       Goal{"LimitAboveMoves", withLimit(constraintsFor(8, {2, 2, 2}, 4, 6), 20), 4},
-                      Goal{"Crowded", constraintsFor(6, {8, 8, 6}, 10, 20), 3}),
+                      Goal{"Crowded", constraintsFor(6, {8, 8, 6}, 10, 20), 3},
+                      Goal{"SingleShortest", single(constraintsFor(13, {3, 4, 2}, 2, 12)), 5}),
     [](const ::testing::TestParamInfo<Goal>& info) { return std::string(info.param.name); });
 
 TEST(Generate, TheSeedAloneFixesTheLevelsAndTheirOrder) {

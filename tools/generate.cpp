@@ -143,9 +143,11 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
     const QCommandLineOption timeLimit =
         option("time-limit",
                "Stop after SECONDS and write the levels found by then (exit status 3).", "SECONDS");
+    const QCommandLineOption unique =
+        option("unique", "Only levels with a single shortest solution.");
     const QCommandLineOption quiet = option("quiet", "No progress line on standard error.");
     parser.addOptions({help, version, moves, limit, levels, blocks, stones, walls, layout, seed,
-                       caption, password, jobs, maxMemory, timeLimit, quiet});
+                       caption, password, unique, jobs, maxMemory, timeLimit, quiet});
 
     if (!parser.parse(QStringList{QLatin1String(kName)} + arguments))
         return usageError(err, parser.errorText() + QStringLiteral("\nTry --help."));
@@ -241,6 +243,7 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
             return badNumber(blocks, QStringLiteral("three whole numbers, as 3,4,2"));
         constraints.blocks = {*v[0], *v[1], *v[2]};
     }
+    constraints.uniqueShortest = parser.isSet(unique);
     if (const std::optional<std::string> problem = constraintsProblem(constraints))
         return usageError(
             err, QStringLiteral("no level can be made: %1").arg(QString::fromStdString(*problem)));
@@ -310,9 +313,10 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
         const std::string listing =
             formatListing((prefix + QStringLiteral("_%1").arg(written)).toStdString(), level.board,
                           limitText.toStdString(), pass);
-        write(out, QStringLiteral("; %1 moves: %2\r\n")
+        write(out, QStringLiteral("; %1 moves, %2: %3\r\n")
                        .arg(level.solution.size())
-                       .arg(QString::fromStdString(movesText(level.solution))));
+                       .arg(QString::fromStdString(shortestSolutionsText(level.shortestSolutions)),
+                            QString::fromStdString(movesText(level.solution))));
         out.write(QByteArray::fromStdString(listing) + "\r\n");
     };
     const GenerateResult result = generate(constraints, options);
