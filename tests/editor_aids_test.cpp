@@ -414,7 +414,8 @@ class EditorAidsTest : public QObject {
         QCOMPARE(menuCaptions(),
                  QStringList({QStringLiteral("Undo"), QStringLiteral("Redo"),
                               QStringLiteral("Paste Level"), QStringLiteral("Copy Picture"),
-                              QStringLiteral("Set Max to Shortest")}));
+                              QStringLiteral("Set Max to Shortest"),
+                              QStringLiteral("Suggest Level")}));
         QCOMPARE(menuAction("Undo")->shortcut(), QKeySequence(QKeySequence::Undo));
         const QList<QKeySequence> redo = menuAction("Redo")->shortcuts();
         QVERIFY(redo.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace quorvix {
 
@@ -75,7 +76,7 @@ void LevelSuggester::suggest(const Board& board, const QString& moveLimitText) {
         id;
     options.threads = std::max(1, availableCores() / 2);
     options.memoryBudget = kMemoryForAllProofs / static_cast<std::size_t>(options.threads);
-    options.timeLimit = kTimeLimitSeconds;
+    options.timeLimit = timeLimit_;
     worker_ = std::jthread([this, id, constraints, options](std::stop_token stop) mutable {
         options.stop = stop;
         const GenerateResult result = generate(constraints, options);
@@ -103,10 +104,8 @@ void LevelSuggester::stop() {
 
 void LevelSuggester::showRunning() {
     const int seconds = static_cast<int>(secondsNow() - started_);
-    showLines(QStringLiteral("Suggesting\u2026"), QStringLiteral("%1 moves, %2 of %3 s")
-                                                      .arg(wantedMoves_)
-                                                      .arg(seconds)
-                                                      .arg(static_cast<int>(kTimeLimitSeconds)));
+    showLines(QStringLiteral("Suggesting\u2026"),
+              QStringLiteral("%1 moves, %2 s").arg(wantedMoves_).arg(seconds));
 }
 
 void LevelSuggester::showLines(const QString& outcome, const QString& moves) {
@@ -126,7 +125,7 @@ void LevelSuggester::deliver(std::uint64_t id, const std::optional<Board>& board
         emit suggested(*board);
     else
         showLines(QStringLiteral("No level found"),
-                  QStringLiteral("in %1 s").arg(static_cast<int>(kTimeLimitSeconds)));
+                  QStringLiteral("in %1 s").arg(static_cast<int>(std::ceil(timeLimit_))));
     emit finished();
 }
 

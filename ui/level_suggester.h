@@ -39,6 +39,8 @@ class LevelSuggester : public QObject {
     // Ends a running search; nothing is delivered for it.
     void stop();
     bool running() const { return running_ != 0; }
+    // For tests: a shorter limit than kTimeLimitSeconds for the searches that follow.
+    void setTimeLimit(double seconds) { timeLimit_ = seconds; }
 
   signals:
     void suggested(const quorvix::Board& board);
@@ -59,6 +61,7 @@ class LevelSuggester : public QObject {
     QString moveLimitText_;
     int wantedMoves_ = 0;
     double started_ = 0;
+    double timeLimit_ = kTimeLimitSeconds;
     std::uint64_t requests_ = 0;
     std::uint64_t running_ = 0; // the search whose answer is awaited, 0 for none
     std::jthread worker_;
