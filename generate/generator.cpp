@@ -22,6 +22,10 @@ namespace {
 // Fixed, so that the walkers' paths never depend on the number of threads; more than the cores
 // of most machines, so that every core has a walker to advance.
 constexpr int kWalkers = 32;
+// Steps without a better board before a walker starts afresh. Boards near the goal are the
+// dearest to prove, so short climbs from many boards beat long ones from few: with 25 and 30
+// moves, 8 took half the time of 8 + 2 N for as many or fewer proofs per level.
+constexpr int kPatience = 8;
 // A walker keeps what it has proved since its last fresh board, up to this many boards.
 constexpr std::size_t kRemembered = 4096;
 
@@ -51,11 +55,11 @@ struct StepOutcome {
 class Walker {
   public:
     Walker(const GenerateConstraints& constraints, std::uint64_t seed)
-        : c_(constraints), rng_(seed), patience_(8 + 2 * constraints.moves) {}
+        : c_(constraints), rng_(seed) {}
 
     StepOutcome step(const SolveOptions& base) {
         StepOutcome out;
-        const bool fresh = !current_ || sinceBetter_ >= patience_;
+        const bool fresh = !current_ || sinceBetter_ >= kPatience;
         std::optional<Board> candidate = fresh ? freshBoard() : changed(*current_);
         if (!candidate)
             return out;
@@ -185,7 +189,6 @@ class Walker {
 
     const GenerateConstraints& c_;
     Random rng_;
-    const int patience_;
     std::optional<Board> current_;
     Score score_;
     int sinceBetter_ = 0;
