@@ -411,11 +411,11 @@ class EditorAidsTest : public QObject {
     }
 
     void theContextMenuOffersEveryAidWithItsShortcut() {
-        QCOMPARE(menuCaptions(),
-                 QStringList({QStringLiteral("Undo"), QStringLiteral("Redo"),
-                              QStringLiteral("Paste Level"), QStringLiteral("Copy Picture"),
-                              QStringLiteral("Set Max to Shortest"),
-                              QStringLiteral("Suggest Level")}));
+        QCOMPARE(
+            menuCaptions(),
+            QStringList({QStringLiteral("Undo"), QStringLiteral("Redo"),
+                         QStringLiteral("Paste Level"), QStringLiteral("Copy Picture"),
+                         QStringLiteral("Set Max to Shortest"), QStringLiteral("Suggest Level")}));
         QCOMPARE(menuAction("Undo")->shortcut(), QKeySequence(QKeySequence::Undo));
         const QList<QKeySequence> redo = menuAction("Redo")->shortcuts();
         QVERIFY(redo.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
