@@ -15,7 +15,7 @@ set(QUORVIX_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/${QUORVIX_PACKAGE_NAME})
 find_program(QUORVIX_GZIP gzip REQUIRED)
 set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
 set(packaging_gzipped)
-foreach(name quorvix-editor.1 quorvix-check.1 changelog)
+foreach(name quorvix-editor.1 quorvix-check.1 quorvix-generate.1 changelog)
   set(source ${PROJECT_SOURCE_DIR}/packaging/${name})
   set(gzipped ${packaging_out}/${name}.gz)
   add_custom_command(
@@ -29,6 +29,7 @@ endforeach()
 add_custom_target(quorvix_packaging_files ALL DEPENDS ${packaging_gzipped})
 
 install(FILES ${packaging_out}/quorvix-editor.1.gz ${packaging_out}/quorvix-check.1.gz
+              ${packaging_out}/quorvix-generate.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${packaging_out}/changelog.gz
         DESTINATION ${QUORVIX_PACKAGE_DOCDIR})
@@ -49,7 +50,8 @@ the level, and a live check tells whether it can be cleared within its limit.
 
 The package also holds quorvix-check, a command-line tool that proves for each
 level of a listing file whether it can be cleared within its move limit, with
-a shortest solution.]=])
+a shortest solution, and quorvix-generate, which writes levels that need
+exactly a given number of moves, each proven by the solver.]=])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # Plain strip keeps the compilers' .comment and .note sections, which dh_strip would drop.

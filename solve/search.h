@@ -189,17 +189,23 @@ template <typename Key, bool kDepths> class alignas(64) StateTable {
         }
     }
 
-    // Calls f(key, depth) for every key stored with the given depth. Only for a table that
-    // keeps depths.
-    template <typename F> void forEachAt(Depth depth, F&& f) {
+    // Calls f(key, slot) for every key stored with the given depth, in slot order. Only for a
+    // table that keeps depths.
+    template <typename F> void forEachAt(Depth depth, F&& f) const {
         const std::size_t slots = groups_ * kGroup;
         for (std::size_t i = 0; i < slots; ++i)
             if (control_[i] != kFree && depths_[i] == depth)
-                f(keys_[i], depths_[i]);
+                f(keys_[i], i);
+    }
+
+    // The depth slot of a key's slot number, as forEachAt and slotOf give it.
+    Depth& depthAt(std::size_t slot) { return depths_[slot]; }
+    std::size_t slotOf(const Depth* depth) const {
+        return static_cast<std::size_t>(depth - depths_.data());
     }
 
     // The depth slot of a key, or null. Only for a table that keeps depths.
-    Depth* find(const Key& key, std::uint64_t hash) {
+    const Depth* find(const Key& key, std::uint64_t hash) const {
         if (!groups_)
             return nullptr;
         const std::uint8_t tag = tagOf(hash);
@@ -348,6 +354,12 @@ struct Reached {
     std::uint64_t states = 1; // the start and every state stored
 };
 
+// A solution found by following the marks, and how many there are.
+struct Shortest {
+    std::vector<int> moves;
+    std::uint64_t count = 0; // saturating at 2^64 - 1
+};
+
 // The result of one breadth-first pass.
 struct PassResult {
     int goal = -1;            // the depth of the first cleared state met, if any
@@ -424,20 +436,37 @@ template <typename Key, bool kDepths> class Search {
         return result;
     }
 
-    // The first shortest solution in move order, for a search that kept depths through
-    // goal - 1. Going back from the goal one depth at a time, every state of that depth that has
-    // a child on the way to the goal is marked as such, all tables in parallel; then the moves
-    // follow the first marked child from the start.
-    std::vector<int> solution(const Position& start, int last, int goal) {
-        for (int depth = goal - 1; depth >= 1; --depth) {
+    // The first shortest solution in move order and the number of shortest solutions, for a
+    // search that kept depths through goal - 1. Going back from the goal one depth at a time,
+    // every state of that depth counts its ways to the goal, the sum over its children one
+    // depth on, all tables in parallel; a state with any is marked. Then the moves follow the
+    // first marked child from the start.
+    Shortest shortest(const Position& start, int last, int goal) {
+        for (std::size_t p = 0; p < kPartitions; ++p) {
+            above_.emplace_back(MeteredAllocator<Tally>(&meter_));
+            here_.emplace_back(MeteredAllocator<Tally>(&meter_));
+        }
+        const auto eachTable = [](auto&& f) {
             tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kPartitions, 1),
                               [&](const tbb::blocked_range<std::size_t>& range) {
                                   for (std::size_t p = range.begin(); p != range.end(); ++p)
-                                      markLeading(p, depth, goal);
+                                      f(p);
                               });
+        };
+        for (int depth = goal - 1; depth >= 1; --depth) {
+            eachTable([&](std::size_t p) { countWays(p, depth, goal); });
+            // Marked only now: while counting, other tables read these states' depths.
+            eachTable([&](std::size_t p) {
+                for (const Tally& t : here_[p])
+                    tables_[p].depthAt(t.slot) |= kLeads;
+            });
+            std::swap(above_, here_);
             checkStop();
         }
-        std::vector<int> moves;
+        Shortest out;
+        for (int d = 1; d <= 4; ++d)
+            if (d != last)
+                out.count = addWays(out.count, ways(engine_.tilt(start, d), d, 1, goal));
         Position p = start;
         for (int depth = 0; depth < goal; ++depth) {
             for (int d = 1; d <= 4; ++d) {
@@ -445,22 +474,34 @@ template <typename Key, bool kDepths> class Search {
                     continue;
                 const Position child = engine_.tilt(p, d);
                 if (leads(child, d, depth + 1, goal)) {
-                    moves.push_back(d);
+                    out.moves.push_back(d);
                     p = child;
                     last = d;
                     break;
                 }
             }
         }
-        return moves;
+        return out;
     }
 
   private:
     // Marks a state of the goal's way; its depth is below this bit.
     static constexpr Depth kLeads = 0x8000;
 
-    // Whether the state reached by `d` at `depth` lies on a shortest way to the goal.
-    bool leads(const Position& child, int d, int depth, int goal) {
+    // The ways to the goal of one marked state, by its slot in its table.
+    struct Tally {
+        std::size_t slot;
+        std::uint64_t ways;
+    };
+
+    static std::uint64_t addWays(std::uint64_t a, std::uint64_t b) {
+        std::uint64_t sum;
+        return __builtin_add_overflow(a, b, &sum) ? ~std::uint64_t{0} : sum;
+    }
+
+    // Whether the state reached by `d` at `depth` lies on a shortest way to the goal, once
+    // that depth is marked.
+    bool leads(const Position& child, int d, int depth, int goal) const {
         if (depth == goal)
             return TiltEngine::cleared(child);
         if (TiltEngine::cleared(child))
@@ -471,16 +512,39 @@ template <typename Key, bool kDepths> class Search {
         return mark && *mark == (static_cast<Depth>(depth) | kLeads);
     }
 
-    void markLeading(std::size_t p, int depth, int goal) {
-        tables_[p].forEachAt(static_cast<Depth>(depth), [&](const Key& key, Depth& mark) {
+    // The shortest ways to the goal from the state reached by `d` at `depth`, while the counts
+    // of that depth are in above_.
+    std::uint64_t ways(const Position& child, int d, int depth, int goal) const {
+        if (depth == goal)
+            return TiltEngine::cleared(child) ? 1 : 0;
+        if (TiltEngine::cleared(child))
+            return 0;
+        const Key key = Key::of(child, d);
+        const std::uint64_t hash = hashOf(key);
+        const std::size_t p = partitionOf(hash);
+        const Depth* at = tables_[p].find(key, hash);
+        // Only a marked state has ways, and then it has a tally.
+        if (!at || *at != (static_cast<Depth>(depth) | kLeads))
+            return 0;
+        const std::size_t slot = tables_[p].slotOf(at);
+        const List<Tally>& counted = above_[p];
+        const auto it = std::lower_bound(counted.begin(), counted.end(), slot,
+                                         [](const Tally& t, std::size_t s) { return t.slot < s; });
+        return it != counted.end() && it->slot == slot ? it->ways : 0;
+    }
+
+    void countWays(std::size_t p, int depth, int goal) {
+        List<Tally>& counted = here_[p];
+        counted.clear();
+        tables_[p].forEachAt(static_cast<Depth>(depth), [&](const Key& key, std::size_t slot) {
             const Position pos = key.position();
             const int from = key.last();
-            for (int d = 1; d <= 4; ++d) {
-                if (d != from && leads(engine_.tilt(pos, d), d, depth + 1, goal)) {
-                    mark |= kLeads;
-                    return;
-                }
-            }
+            std::uint64_t total = 0;
+            for (int d = 1; d <= 4; ++d)
+                if (d != from)
+                    total = addWays(total, ways(engine_.tilt(pos, d), d, depth + 1, goal));
+            if (total)
+                counted.push_back({slot, total});
         });
     }
 
@@ -660,6 +724,8 @@ template <typename Key, bool kDepths> class Search {
         List<Key> keys;
     };
     std::vector<Lane> current_, next_;
+    // While counting: the ways of the states one depth on, and of this depth, by table.
+    std::vector<List<Tally>> above_, here_;
     std::size_t pending_ = 0; // parents expanded since the children were last entered
     tbb::enumerable_thread_specific<Buffers> buffers_;
     std::chrono::steady_clock::time_point lastProgress_;
@@ -690,7 +756,9 @@ SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
     Reached again;
     Search<Key, true> search(engine, dead, options, meter, first.goal - 1, again);
     search.run(engine.start(), options.lastDirection);
-    result.moves = search.solution(engine.start(), options.lastDirection, first.goal);
+    Shortest found = search.shortest(engine.start(), options.lastDirection, first.goal);
+    result.moves = std::move(found.moves);
+    result.shortestSolutions = found.count;
     result.status = SolveStatus::Solved;
     return result;
 }

@@ -37,6 +37,7 @@ std::optional<SolveResult> answerWithoutSearch(const Board& board, const SolveOp
     const TiltEngine engine(board);
     if (TiltEngine::cleared(engine.start())) {
         result.status = SolveStatus::Solved;
+        result.shortestSolutions = 1; // no move at all
         return result;
     }
     if (options.moveLimit == 0)
@@ -80,6 +81,11 @@ int availableCores() {
         return std::max(1, CPU_COUNT(&set));
 #endif
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::string shortestSolutionsText(std::uint64_t count) {
+    return count == 1 ? std::string("the only shortest solution")
+                      : std::to_string(count) + " shortest solutions";
 }
 
 } // namespace quorvix

@@ -53,7 +53,10 @@ struct SolveOptions {
 struct SolveResult {
     SolveStatus status = SolveStatus::Unsolvable;
     GiveUpReason reason = GiveUpReason::None;
-    std::vector<int> moves;   // directions 1..4, when Solved
+    std::vector<int> moves; // directions 1..4, when Solved
+    // When Solved: how many distinct move sequences of the shortest length clear the board,
+    // at most 2^64 - 1 (a count beyond it is given as that).
+    std::uint64_t shortestSolutions = 0;
     std::uint64_t states = 0; // distinct states stored: settled board plus last direction
     // No play of this many moves or fewer clears the board: the limit when Unsolvable, one
     // less than the solution when Solved, the depths finished when GaveUp.
@@ -82,5 +85,8 @@ std::optional<SolveResult> answerWithoutSearch(const Board& board, const SolveOp
 
 // The cores this process may run on.
 int availableCores();
+
+// "the only shortest solution" for 1, else "N shortest solutions".
+std::string shortestSolutionsText(std::uint64_t count);
 
 } // namespace quorvix

@@ -211,6 +211,8 @@ class CheckTest : public QObject {
         QCOMPARE(two.value(QStringLiteral("status")).toString(), QStringLiteral("solvable"));
         QCOMPARE(two.value(QStringLiteral("solution")).toString(), QStringLiteral("LU"));
         QCOMPARE(two.value(QStringLiteral("moves")).toInt(), 2);
+        // L U, L D, R U, R D, U L, U R, D L and D R.
+        QCOMPARE(two.value(QStringLiteral("shortestSolutions")).toInteger(), 8);
         QCOMPARE(two.value(QStringLiteral("line")).toInt(), 1);
         const QJsonObject lone = QJsonDocument::fromJson(lines[1]).object();
         QCOMPARE(lone.value(QStringLiteral("status")).toString(), QStringLiteral("unsolvable"));
@@ -221,6 +223,37 @@ class CheckTest : public QObject {
         QCOMPARE(lone.value(QStringLiteral("states")).toInteger(),
                  static_cast<qint64>(solve(Board::fromPicture(kLone), nine).states));
         QCOMPARE(r.code, 1);
+    }
+
+    void countSaysHowManyShortestSolutions_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("many") << listing("Two", kTwoMoves, "5")
+                              << QByteArray("Two: solvable in 2 of 5 moves (8 shortest solutions): "
+                                            "L U\n");
+        // Right leaves the lower A against the wall; up and down part them.
+        QTest::newRow("one") << listing("One",
+                                        "A......."
+                                        "..A#...."
+                                        "........"
+                                        "........"
+                                        "........"
+                                        "........"
+                                        "........"
+                                        "........",
+                                        "3")
+                             << QByteArray("One: solvable in 1 of 3 moves (the only shortest "
+                                           "solution): L\n");
+        QTest::newRow("unsolvable")
+            << listing("Lone", kLone, "5") << QByteArray("Lone: not solvable within 5 moves\n");
+    }
+    void countSaysHowManyShortestSolutions() {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, line);
+        QCOMPARE(check({QStringLiteral("--count")}, input).out, line);
+        // JSON has the count either way.
+        const QByteArray json = check({QStringLiteral("--json")}, input).out;
+        QCOMPARE(check({QStringLiteral("--json"), QStringLiteral("--count")}, input).out, json);
     }
 
     void memorySizes_data() {
@@ -295,7 +328,7 @@ class CheckTest : public QObject {
 
     void helpNamesTheNewOptionsAndExitStatuses() {
         const Run r = check({QStringLiteral("--help")});
-        for (const char* text : {"--jobs", "--max-memory", "--quiet",
+        for (const char* text : {"--jobs", "--max-memory", "--quiet", "--count",
                                  "No progress line on standard error.", " 3 when ", "130 when"})
             QVERIFY2(r.out.contains(text), text);
     }

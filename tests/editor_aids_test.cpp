@@ -414,7 +414,8 @@ class EditorAidsTest : public QObject {
         QCOMPARE(menuCaptions(),
                  QStringList({QStringLiteral("Undo"), QStringLiteral("Redo"),
                               QStringLiteral("Paste Level"), QStringLiteral("Copy Picture"),
-                              QStringLiteral("Set Max to Shortest"), QString(),
+                              QStringLiteral("Set Max to Shortest"), QStringLiteral("Suggest Level"),
+                              QString(),
                               QStringLiteral("Open Pack"), QStringLiteral("New Pack"),
                               QStringLiteral("Save Pack"), QStringLiteral("Save Pack As")}));
         QCOMPARE(menuAction("Open Pack")->shortcut(), QKeySequence(QKeySequence::Open));
@@ -531,35 +532,51 @@ class EditorAidsTest : public QObject {
         QTest::addColumn<QString>("limit");
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<QString>("solution"); // Label7's text in full, its tooltip
+        QTest::addColumn<QString>("count");    // the tooltip's second line
         const QString none;
         QTest::newRow("no blocks") << QString(64, QLatin1Char('.')) << QStringLiteral("4")
-                                   << QStringLiteral("Clears in 0 of 4") << none;
+                                   << QStringLiteral("Clears in 0 of 4") << none << none;
         QTest::newRow("one move") << QString::fromLatin1(kOneMove) << QStringLiteral("4")
-                                  << QStringLiteral("Clears in 1 of 4") << QStringLiteral("L");
+                                  << QStringLiteral("Clears in 1 of 4") << QStringLiteral("L")
+                                  << QStringLiteral("2 shortest solutions"); // left and right
         QTest::newRow("two moves, limit one")
             << QString::fromLatin1(kTwoMoves) << QStringLiteral("1")
-            << QStringLiteral("Unsolvable in 1") << none;
+            << QStringLiteral("Unsolvable in 1") << none << none;
         QTest::newRow("a fraction rounds down")
             << QString::fromLatin1(kOneMove) << QStringLiteral(".9")
-            << QStringLiteral("Unsolvable in 0") << none;
+            << QStringLiteral("Unsolvable in 0") << none << none;
         QTest::newRow("not a number") << QString::fromLatin1(kOneMove) << QStringLiteral("ab")
-                                      << QStringLiteral("Unsolvable in 0") << none;
+                                      << QStringLiteral("Unsolvable in 0") << none << none;
         QTest::newRow("a long solution is cut")
             << QString::fromLatin1(kNineteenMoves) << QStringLiteral("20")
             << QStringLiteral("Clears in 19 of 20")
-            << QStringLiteral("D L D R U L R U L D R D L U R D L U L");
+            << QStringLiteral("D L D R U L R U L D R D L U R D L U L")
+            << QStringLiteral("2 shortest solutions");
+        QTest::newRow("the only one")
+            << QString::fromLatin1("A......."
+                                   "..A#...."
+                                   "........"
+                                   "........"
+                                   "........"
+                                   "........"
+                                   "........"
+                                   "........")
+            << QStringLiteral("3") << QStringLiteral("Clears in 1 of 3") << QStringLiteral("L")
+            << QStringLiteral("The only shortest solution");
     }
     void theLiveCheckShowsTheOutcome() {
         QFETCH(QString, picture);
         QFETCH(QString, limit);
         QFETCH(QString, outcome);
         QFETCH(QString, solution);
+        QFETCH(QString, count);
         editor->pasteListing(
             listingOf(picture.toLatin1().constData(), limit.toLatin1().constData()));
         QTRY_VERIFY(!checking());
         QCOMPARE(this->outcome(), outcome);
         QLabel* label = editor->label(7);
-        QCOMPARE(label->toolTip(), solution);
+        QCOMPARE(label->toolTip(),
+                 count.isEmpty() ? solution : solution + QLatin1Char('\n') + count);
         const int room = label->contentsRect().width();
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= room);
         if (label->fontMetrics().horizontalAdvance(solution) <= room) {

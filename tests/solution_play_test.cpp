@@ -449,14 +449,21 @@ class SolutionPlayTest : public QObject {
     void showHintMarksTheNextMoveUntilTheNextTilt_data() {
         QTest::addColumn<QString>("level");
         QTest::addColumn<int>("button"); // CommandN
-        QTest::newRow("left") << QString::fromLatin1(kLeftFirst) << 1;
-        QTest::newRow("right") << QString::fromLatin1(kRightFirst) << 3;
-        QTest::newRow("up") << QString::fromLatin1(kUpFirst) << 2;
-        QTest::newRow("down") << QString::fromLatin1(kDownFirst) << 4;
+        QTest::addColumn<QString>("hint");
+        const QString only = QStringLiteral("Hint: the next move of the only shortest solution");
+        QTest::newRow("left") << QString::fromLatin1(kLeftFirst) << 1 << only;
+        QTest::newRow("right") << QString::fromLatin1(kRightFirst) << 3 << only;
+        QTest::newRow("up") << QString::fromLatin1(kUpFirst) << 2 << only;
+        QTest::newRow("down") << QString::fromLatin1(kDownFirst) << 4 << only;
+        // Left and right both clear it; left comes first.
+        QTest::newRow("one of two")
+            << QString::fromLatin1("A.A....." + QByteArray(56, '.')) << 1
+            << QStringLiteral("Hint: the next move of one of 2 shortest solutions");
     }
     void showHintMarksTheNextMoveUntilTheNextTilt() {
         QFETCH(QString, level);
         QFETCH(int, button);
+        QFETCH(QString, hint);
         setLevel(level.toLatin1().constData(), QStringLiteral("5"));
         Form2& f = openTest();
         auto defaults = [&f] {
@@ -472,7 +479,8 @@ class SolutionPlayTest : public QObject {
         QVERIFY(marked->isDefault());
         QCOMPARE(defaults(), 1);
         QCOMPARE(f.focusWidget(), marked);
-        QVERIFY(!marked->accessibleDescription().isEmpty());
+        QCOMPARE(marked->accessibleDescription(), hint);
+        QCOMPARE(marked->toolTip(), hint);
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(marked);
         QVERIFY(a && !a->text(QAccessible::Description).isEmpty());
         // A hint tilts nothing, and Enter on the marked button still does nothing.
@@ -489,6 +497,7 @@ class SolutionPlayTest : public QObject {
         QVERIFY(!f.solution().hinted());
         QCOMPARE(defaults(), 0);
         QVERIFY(marked->accessibleDescription().isEmpty());
+        QVERIFY(marked->toolTip().isEmpty());
 
         // So does Reload Level.
         QTest::mouseClick(f.command(5), Qt::LeftButton);

@@ -311,6 +311,113 @@ TEST(Solve, MatchesAPlainSearchOnSmallRandomLevels) {
     EXPECT_GT(solvedSeen, 30);
 }
 
+// Every move sequence tried, by the play rules: the fewest moves that clear the board and how
+// many sequences of that length do.
+struct Counted {
+    int length = -1;
+    std::uint64_t sequences = 0;
+};
+
+std::uint64_t clearingSequences(const Board& b, int last, int movesLeft) {
+    if (movesLeft == 0)
+        return b.hasBlocks() ? 0 : 1;
+    std::uint64_t n = 0;
+    for (int d = 1; d <= 4; ++d)
+        if (d != last)
+            n += clearingSequences(playTilt(b, d), d, movesLeft - 1);
+    return n;
+}
+
+Counted countByTrying(const Board& b, int last, int limit) {
+    for (int length = 0; length <= limit; ++length)
+        if (const std::uint64_t n = clearingSequences(b, last, length))
+            return {length, n};
+    return {};
+}
+
+TEST(Solve, CountsTheShortestSolutionsAsTryingEverySequenceDoes) {
+    std::mt19937 rng(91);
+    std::uniform_int_distribution<int> cell(0, 63), pairs(1, 3), count(0, 4), limit(3, 9),
+        last(0, 4);
+    int solved = 0, single = 0, many = 0;
+    for (int round = 0; round < 300; ++round) {
+        // Blocks in like pairs, so that most levels clear.
+        Board b;
+        for (int i = 2 * pairs(rng); i > 0; --i)
+            b.set(cell(rng), static_cast<TileCode>(3 + i / 2 % 3));
+        for (int i = count(rng); i > 0; --i)
+            b.set(cell(rng), i % 2 ? Wall : Stone);
+        SolveOptions options;
+        options.moveLimit = limit(rng);
+        options.lastDirection = last(rng);
+        options.pruneDead = round % 3 != 0;
+        const Counted want = countByTrying(b, options.lastDirection, options.moveLimit);
+        for (const int threads : {1, 3, 8}) {
+            options.threads = threads;
+            const SolveResult got = solve(b, options);
+            ASSERT_EQ(got.solved(), want.length >= 0) << b.picture();
+            if (!got.solved())
+                continue;
+            ASSERT_EQ(static_cast<int>(got.moves.size()), want.length) << b.picture();
+            ASSERT_EQ(got.shortestSolutions, want.sequences)
+                << b.picture() << "last " << options.lastDirection << ", " << threads << " threads";
+        }
+        if (want.length > 0) {
+            ++solved;
+            ++(want.sequences == 1 ? single : many);
+        }
+    }
+    // Levels with one answer and with many, deep enough for ways to meet again.
+    EXPECT_GT(single, 10);
+    EXPECT_GT(many, 30);
+    EXPECT_GT(solved, 50);
+}
+
+TEST(Solve, CountsOnLevelsWhereWaysMeetAndWhereNoMoveIsNeeded) {
+    struct Case {
+        const char* name;
+        std::string board;
+        int limit, last;
+    };
+    const Case cases[] = {
+        // Left and right both clear it.
+        {"TwoWaysInOne", "A......A" + std::string(56, '.'), 3, 0},
+        // The start is not settled and left is barred: a tilt that moves nothing comes first.
+        {"FirstTiltMovesNothing",
+         "A......."
+         "..A#...." +
+             std::string(48, '.'),
+         5, Left},
+        // Many sequences of six end on the same few boards.
+        {"OpenCornersSixDeep",
+         "A......B"
+         "........"
+         "...s...."
+         "........"
+         "....#..."
+         "........"
+         "........"
+         "B......A",
+         9, 0},
+        {"AlreadyClear", "s" + std::string(63, '.'), 4, 0},
+    };
+    for (const Case& c : cases) {
+        const Board b = Board::fromPicture(c.board);
+        const Counted want = countByTrying(b, c.last, c.limit);
+        ASSERT_GE(want.length, 0) << c.name;
+        for (const int threads : {1, 4}) {
+            SolveOptions options;
+            options.moveLimit = c.limit;
+            options.lastDirection = c.last;
+            options.threads = threads;
+            const SolveResult got = solve(b, options);
+            ASSERT_TRUE(got.solved()) << c.name;
+            EXPECT_EQ(static_cast<int>(got.moves.size()), want.length) << c.name;
+            EXPECT_EQ(got.shortestSolutions, want.sequences) << c.name << ", " << threads;
+        }
+    }
+}
+
 TEST(Solve, PortableSearchGivesTheSameAnswers) {
     std::mt19937 rng(5);
     for (int round = 0; round < 60; ++round) {
@@ -318,6 +425,7 @@ TEST(Solve, PortableSearchGivesTheSameAnswers) {
         const SolveResult fast = solveUpTo(b, 12), portable = solveUpTo(b, 12, true);
         ASSERT_EQ(fast.solved(), portable.solved()) << b.picture();
         ASSERT_EQ(fast.moves, portable.moves) << b.picture();
+        ASSERT_EQ(fast.shortestSolutions, portable.shortestSolutions) << b.picture();
         ASSERT_EQ(fast.states, portable.states) << b.picture();
         ASSERT_EQ(fast.exhausted, portable.exhausted) << b.picture();
     }
@@ -406,6 +514,7 @@ TEST(Solve, PruningKeepsTheAnswerAndTheFirstShortestSolution) {
 void expectSame(const SolveResult& a, const SolveResult& b, const std::string& what) {
     EXPECT_EQ(a.status, b.status) << what;
     EXPECT_EQ(a.moves, b.moves) << what;
+    EXPECT_EQ(a.shortestSolutions, b.shortestSolutions) << what;
     EXPECT_EQ(a.states, b.states) << what;
     EXPECT_EQ(a.provenDepth, b.provenDepth) << what;
     EXPECT_EQ(a.exhausted, b.exhausted) << what;

@@ -63,6 +63,7 @@ struct Options {
     int jobs = 1;
     std::size_t memory = 0;
     bool progress = false;
+    bool count = false;
 };
 
 QString q(const std::string& s) {
@@ -235,6 +236,24 @@ bool writePicture(const QImage& image, const QString& path) {
     return true;
 }
 
+const QString kShortestKey = QStringLiteral("shortestSolutions");
+
+// JSON numbers are doubles to Qt beyond 2^63 - 1: a larger count stands as -1 in the object,
+// which no count is, and the line gets the exact digits.
+QJsonValue shortestValue(std::uint64_t count) {
+    return count > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())
+               ? QJsonValue(qint64{-1})
+               : QJsonValue(static_cast<qint64>(count));
+}
+
+QString jsonLine(const QJsonObject& json, std::uint64_t shortest) {
+    QString line = QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+    if (json.value(kShortestKey).toInteger() == -1)
+        line.replace(QStringLiteral("\"%1\":-1").arg(kShortestKey),
+                     QStringLiteral("\"%1\":%2").arg(kShortestKey, QString::number(shortest)));
+    return line;
+}
+
 class Checker {
   public:
     Checker(const Options& options, const CheckEnvironment& environment, QIODevice& out,
@@ -284,7 +303,8 @@ class Checker {
                 json[QStringLiteral("picture")] = path;
         }
         if (options_.json)
-            out_.write(QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n');
+            // JSON escapes its own control characters; the line goes out as it is.
+            out_.write(jsonLine(json, shortest_).toUtf8() + '\n');
     }
 
   private:
@@ -337,12 +357,17 @@ class Checker {
             json[QStringLiteral("status")] = QStringLiteral("solvable");
             json[QStringLiteral("moves")] = static_cast<int>(result.moves.size());
             json[QStringLiteral("solution")] = q(movesText(result.moves, ""));
+            shortest_ = result.shortestSolutions;
+            json[kShortestKey] = shortestValue(shortest_);
+            QString count;
+            if (options_.count)
+                count = QStringLiteral(" (%1)").arg(q(shortestSolutionsText(shortest_)));
             if (!options_.json)
-                write(out_, QStringLiteral("%1: solvable in %2 of %3 moves: %4\n")
+                write(out_, QStringLiteral("%1: solvable in %2 of %3 moves%4: %5\n")
                                 .arg(caption)
                                 .arg(result.moves.size())
                                 .arg(limit)
-                                .arg(moves));
+                                .arg(count, moves));
         } else {
             allFine_ = false;
             json[QStringLiteral("status")] = QStringLiteral("unsolvable");
@@ -401,6 +426,7 @@ class Checker {
     QSet<QString> used_;
     QHash<QString, int> captionLines_; // caption -> line of its first level in this input
     int played_ = 0;
+    std::uint64_t shortest_ = 0; // of the level being checked, when it is solvable
     bool allFine_ = true;
     bool failed_ = false;
     bool gaveUp_ = false;
@@ -492,7 +518,10 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
         QStringLiteral("SIZE"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("No progress line on standard error."));
-    parser.addOptions({help, version, json, play, png, jobs, maxMemory, quiet});
+    const QCommandLineOption count(
+        QStringLiteral("count"),
+        QStringLiteral("Say with each solvable level how many shortest solutions it has."));
+    parser.addOptions({help, version, json, play, png, jobs, maxMemory, quiet, count});
     parser.addPositionalArgument(
         QStringLiteral("FILE"), QStringLiteral("Listings to read; none or - reads standard input."),
         QStringLiteral("[FILE ...]"));
@@ -561,6 +590,7 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
         options.memory = *size;
     }
     options.progress = environment.errIsTerminal && !parser.isSet(quiet);
+    options.count = parser.isSet(count);
     if (parser.isSet(png)) {
         options.pngDir = parser.value(png);
         if (!QDir().mkpath(options.pngDir)) {

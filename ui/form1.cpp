@@ -6,6 +6,7 @@
 #include "caption_check.h"
 #include "form2.h"
 #include "host_services.h"
+#include "level_suggester.h"
 #include "live_check.h"
 #include "pack_document.h"
 #include "pack_session.h"
@@ -225,10 +226,18 @@ void Form1::makeAids() {
     setMax_ = new QAction(QStringLiteral("Set Max to Shortest"), this);
     setMax_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(setMax_, &QAction::triggered, this, &Form1::setMaxToShortest);
+    auto* suggest = new QAction(QStringLiteral("Suggest Level"), this);
+    suggest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(suggest, &QAction::triggered, this, &Form1::suggestLevel);
+    suggester_ = new LevelSuggester(this, liveCheck_, labels_[5], labels_[6]);
+    connect(suggester_, &LevelSuggester::suggested, this, [this](const Board& suggested) {
+        if (suggested != board())
+            undoStack()->push(new BoardEdit(*doc_, doc_->current(), board(), suggested));
+    });
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("EditMenu"));
-    for (QAction* action : {undo, redo, paste, copy, setMax_}) {
+    for (QAction* action : {undo, redo, paste, copy, setMax_, suggest}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         addAction(action);
@@ -375,6 +384,10 @@ void Form1::setMaxToShortest() {
         undoStack()->push(new LevelEdit(*doc_, doc_->current(), currentLevel(), after));
 }
 
+void Form1::suggestLevel() {
+    suggester_->suggest(board(), text2_->text());
+}
+
 EditorLevel Form1::currentLevel() const {
     return {text1_->text(), board(), text2_->text(), text3_->text()};
 }
@@ -452,6 +465,8 @@ void Form1::updateTitle() {
 }
 
 void Form1::recheck() {
+    // An edit ends a suggestion made for the board before it.
+    suggester_->stop();
     // A caption or password typed, or another level with the same board and limit, needs no
     // new search.
     const Level& level = doc_->currentLevel();

@@ -28,6 +28,7 @@ namespace quorvix {
 class BoardGrid;
 class Form2;
 class HostServices;
+class LevelSuggester;
 class LiveCheck;
 class PackDocument;
 class PackSession;
@@ -76,6 +77,7 @@ class Form1 : public QWidget {
     PackSession* packs() const { return packs_; }
     // Null until a pack is open.
     PackWindow* packWindow() const { return packWindow_.get(); }
+    LevelSuggester* levelSuggester() const { return suggester_; }
     QMenu* contextMenu() const { return menu_; }
 
     // Handlers, public so that tests can drive them without a window system.
@@ -94,6 +96,7 @@ class Form1 : public QWidget {
     void pasteListing(const std::string& text);
     void copyPicture();
     void setMaxToShortest();
+    void suggestLevel();
 
     EditorLevel currentLevel() const;
 
@@ -133,6 +136,7 @@ class Form1 : public QWidget {
     LiveCheck* liveCheck_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* setMax_ = nullptr;
+    LevelSuggester* suggester_ = nullptr;
     bool applying_ = false; // an edit is writing the fields: the document has the level already
     std::optional<std::pair<Board, std::string>> checked_; // what the live check was last given
     std::unique_ptr<Form2> form2_;

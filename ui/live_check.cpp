@@ -81,6 +81,11 @@ void LiveCheck::showResult(const SolveResult& result) {
         shortest_ = static_cast<int>(result.moves.size());
         outcome_->setText(QStringLiteral("Clears in %1 of %2").arg(shortest_).arg(limit_));
         setMoves(QString::fromStdString(movesText(result.moves)));
+        if (!result.moves.empty()) {
+            QString count = QString::fromStdString(shortestSolutionsText(result.shortestSolutions));
+            count[0] = count[0].toUpper();
+            moves_->setToolTip(moves_->toolTip() + QLatin1Char('\n') + count);
+        }
         break;
     case SolveStatus::Unsolvable:
         state_ = State::Unsolvable;

@@ -90,7 +90,7 @@ void SolutionPlayer::onFinished(std::uint64_t id, const SolveResult& result) {
         else if (aid == Aid::Play)
             startPlaying(result.moves);
         else
-            markHint(result.moves.front());
+            markHint(result.moves.front(), result.shortestSolutions);
         break;
     case SolveStatus::Unsolvable:
         tell(QStringLiteral("No solution within the %1 left.").arg(movesCount(asked_.maxt)));
@@ -197,13 +197,18 @@ bool SolutionPlayer::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void SolutionPlayer::markHint(int direction) {
+void SolutionPlayer::markHint(int direction, std::uint64_t solutions) {
     QPushButton* button = window_.directionButton(direction);
     if (!button)
         return;
     hinted_ = button;
     button->setDefault(true);
-    button->setAccessibleDescription(QStringLiteral("Hint: the next move of a shortest solution"));
+    const QString hint = solutions == 1
+                             ? QStringLiteral("Hint: the next move of the only shortest solution")
+                             : QStringLiteral("Hint: the next move of one of %1 shortest solutions")
+                                   .arg(QString::number(solutions));
+    button->setAccessibleDescription(hint);
+    button->setToolTip(hint);
     button->setFocus(Qt::OtherFocusReason);
 }
 
@@ -212,6 +217,7 @@ void SolutionPlayer::clearHint() {
         return;
     hinted_->setDefault(false);
     hinted_->setAccessibleDescription(QString());
+    hinted_->setToolTip(QString());
     hinted_ = nullptr;
 }
 

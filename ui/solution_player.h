@@ -68,7 +68,7 @@ class SolutionPlayer : public QObject {
     void stopPlaying();
     // Takes the input watch off the window and its controls.
     void unwatch();
-    void markHint(int direction);
+    void markHint(int direction, std::uint64_t solutions);
     void clearHint();
     void cancelSearch();
     void tell(const QString& text);

@@ -273,6 +273,38 @@ listing "$work/cleared.txt" Pasted_2 12 GKMW "$empty" "$empty" "$empty" "$empty"
 save_listing "$work/got.txt"
 same "both undone" "$work/cleared.txt" "$work/got.txt"
 
+# Suggest Level (Ctrl+G): the walls and stones stay, the blocks of each kind are placed anew,
+# and one Ctrl+Z brings the pasted board back.
+listing "$work/layout.txt" Suggest 6 GKMW '$10,$00,$00,$01' '$02,$00,$10,$00' '$00,$01,$00,$02' \
+    '$10,$30,$00,$00' '$00,$20,$03,$10' '$00,$00,$10,$04' '$01,$00,$00,$20' '$00,$01,$14,$00'
+xclip -selection clipboard -i "$work/layout.txt"
+xdotool windowactivate --sync "$form1"
+option 1
+xdotool key ctrl+v
+sleep 0.3
+xdotool key ctrl+g
+sleep 2
+shot suggested
+save_listing "$work/got.txt"
+cells() { sed -n '2,9p' "$1" | tr -d '\r$,' | sed 's/^.db //' | tr -d '\n'; }
+was=$(cells "$work/layout.txt") now=$(cells "$work/got.txt")
+[ "$was" != "$now" ] || fail "Suggest Level left the board as it was"
+for ((i = 0; i < 64; i++)); do
+    a=${was:i:1} b=${now:i:1}
+    if [ "$a" = 1 ] || [ "$a" = 2 ] || [ "$b" = 1 ] || [ "$b" = 2 ]; then
+        [ "$a" = "$b" ] || fail "Suggest Level moved the wall or stone at cell $i"
+    fi
+done
+for kind in 3 4 5; do
+    [ "$(tr -cd "$kind" <<<"$was" | wc -c)" = "$(tr -cd "$kind" <<<"$now" | wc -c)" ] ||
+        fail "Suggest Level changed the number of tiles $kind"
+done
+echo "Suggest Level placed the blocks anew"
+xdotool key ctrl+z
+sleep 0.3
+save_listing "$work/got.txt"
+same "suggestion undone" "$work/layout.txt" "$work/got.txt"
+
 # Exit closes both windows and ends the process.
 xdotool windowactivate --sync "$form1"
 click "$form1" 248 136

@@ -116,8 +116,14 @@ XDG_RUNTIME_DIR="$root/runtime" QT_QPA_PLATFORM=offscreen timeout 2 "$usr/bin/qu
     status=$?
 [ "$status" -eq 124 ] || fail "quorvix-editor exited $status within two seconds"
 
+step "quorvix-generate from the unpacked package"
+"$usr/bin/quorvix-generate" --moves 6 --count 2 --seed 1 --quiet >"$root/generated.asm" ||
+    fail "quorvix-generate exited $?"
+"$usr/bin/quorvix-check" "$root/generated.asm" | grep -c ': solvable in 6 of 6 moves: ' |
+    grep -qx 2 || fail "quorvix-check does not read back two 6-move levels"
+
 step "manual pages"
-for page in quorvix-editor quorvix-check; do
+for page in quorvix-editor quorvix-check quorvix-generate; do
     gz="$usr/share/man/man1/$page.1.gz"
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$gz" >"$root/$page.txt" 2>"$root/$page.warn" ||
         fail "man -l $page.1.gz failed"
@@ -127,17 +133,19 @@ for page in quorvix-editor quorvix-check; do
     fi
     grep -q '^EXIT STATUS' "$root/$page.txt" || fail "$page.1 has no EXIT STATUS"
 done
-# Every option quorvix-check's help names is documented, and every exit status it gives.
-help=$("$usr/bin/quorvix-check" --help)
-for option in $(grep -oE -- '(^| )--?[a-z][a-z-]*' <<<"$help" | tr -d ' ' | sort -u); do
-    grep -qF -- "$option" "$root/quorvix-check.txt" || fail "quorvix-check.1 misses $option"
-done
-# The paragraph is wrapped: join its lines first.
-codes=$(sed -n '/^Exit status: /,/^$/p' <<<"$help" | tr '\n' ' ' | sed 's/^Exit status: //' |
-    grep -oE '(^|, )[0-9]+ ' | grep -oE '[0-9]+')
-[ -n "$codes" ] || fail "no exit statuses in quorvix-check --help"
-for code in $codes; do
-    grep -qE "^ {7}$code +[A-Z]" "$root/quorvix-check.txt" || fail "quorvix-check.1 misses status $code"
+# Every option each tool's help names is documented, and every exit status it gives.
+for tool in quorvix-check quorvix-generate; do
+    help=$("$usr/bin/$tool" --help)
+    for option in $(grep -oE -- '(^| )--?[a-z][a-z-]*' <<<"$help" | tr -d ' ' | sort -u); do
+        grep -qF -- "$option" "$root/$tool.txt" || fail "$tool.1 misses $option"
+    done
+    # The paragraph may be wrapped: join its lines first.
+    codes=$(sed -n '/^Exit status: /,/^$/p' <<<"$help" | tr '\n' ' ' | sed 's/^Exit status: //' |
+        grep -oE '(^|, )[0-9]+ ' | grep -oE '[0-9]+')
+    [ -n "$codes" ] || fail "no exit statuses in $tool --help"
+    for code in $codes; do
+        grep -qE "^ {7}$code +[A-Z]" "$root/$tool.txt" || fail "$tool.1 misses status $code"
+    done
 done
 
 step "package OK: $deb"

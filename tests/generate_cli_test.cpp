@@ -1,0 +1,270 @@
+#include "check.h"
+#include "constraints.h"
+#include "generate.h"
+#include "listing.h"
+#include "parse.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <stop_token>
+
+using namespace quorvix;
+
+namespace {
+
+struct Run {
+    int code;
+    QByteArray out, err;
+};
+
+Run generateWith(const QStringList& args, const QByteArray& input = {},
+                 const CheckEnvironment& environment = {}) {
+    QByteArray inBytes = input, outBytes, errBytes;
+    QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int code = runGenerate(args, in, out, err, environment);
+    return {code, outBytes, errBytes};
+}
+
+// quorvix-check with the count of shortest solutions on each line.
+Run checkPack(const QByteArray& pack) {
+    QByteArray inBytes = pack, outBytes, errBytes;
+    QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int code = runCheck({QStringLiteral("--count"), QStringLiteral("-")}, in, out, err);
+    return {code, outBytes, errBytes};
+}
+
+std::vector<Level> levelsOf(const QByteArray& pack) {
+    const ParseResult parsed = parseListing(pack.toStdString());
+    std::vector<Level> levels;
+    if (!parsed.error)
+        for (const ParsedLevel& p : parsed.levels)
+            levels.push_back(p.level);
+    return levels;
+}
+
+// Walls and stones of a template; the rest blank apart from a few blocks, which give the counts.
+constexpr const char* kTemplate = "#...A..#"
+                                  ".s..#..."
+                                  "...#...s"
+                                  "#.B....."
+                                  "..s...#."
+                                  "....#..B"
+                                  ".#..C.s."
+                                  "A..##.C.";
+
+} // namespace
+
+class GenerateCliTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void quorvixCheckProvesEveryLevelOfThePack_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("unique");
+        QTest::newRow("defaults") << QStringList{QStringLiteral("--moves"), QStringLiteral("10"),
+                                                 QStringLiteral("--count"), QStringLiteral("4")}
+                                  << 10 << 10 << 4 << false;
+        QTest::newRow("limit above")
+            << QStringList{QStringLiteral("--moves=7"),  QStringLiteral("--limit=12"),
+                           QStringLiteral("--count=3"),  QStringLiteral("--blocks=2,2,0"),
+                           QStringLiteral("--stones=0"), QStringLiteral("--walls=5")}
+            << 7 << 12 << 3 << false;
+        QTest::newRow("unique") << QStringList{QStringLiteral("--moves=14"),
+                                               QStringLiteral("--count=4"),
+                                               QStringLiteral("--unique")}
+                                << 14 << 14 << 4 << true;
+    }
+    void quorvixCheckProvesEveryLevelOfThePack() {
+        QFETCH(QStringList, args);
+        QFETCH(int, moves);
+        QFETCH(int, limit);
+        QFETCH(int, count);
+        QFETCH(bool, unique);
+        const Run run = generateWith(args + QStringList{QStringLiteral("--seed=9"),
+                                                        QStringLiteral("--caption=Gen"),
+                                                        QStringLiteral("--password=BCDF")});
+        QCOMPARE(run.code, 0);
+        QVERIFY(run.err.isEmpty());
+        QVERIFY(run.out.startsWith("; quorvix-generate --seed 9\r\n"));
+        const std::vector<Level> levels = levelsOf(run.out);
+        QCOMPARE(static_cast<int>(levels.size()), count);
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(levels[i].caption, "Gen_" + std::to_string(i + 1));
+            QCOMPARE(levels[i].moveLimit, std::to_string(limit));
+            QCOMPARE(levels[i].password, std::string("BCDF"));
+            QVERIFY(!likeBlocksTouch(levels[i].board));
+        }
+        // Each level's comment line names its moves and its count of shortest solutions;
+        // quorvix-check proves the same.
+        const QRegularExpression comment(
+            QStringLiteral("^; (\\d+) moves, ([a-z0-9 ]+): ([LRUD ]+)\r$"),
+            QRegularExpression::MultilineOption);
+        QStringList solutions, counts;
+        for (auto m = comment.globalMatch(QString::fromUtf8(run.out)); m.hasNext();) {
+            const QRegularExpressionMatch match = m.next();
+            QCOMPARE(match.captured(1).toInt(), moves);
+            counts << match.captured(2);
+            solutions << match.captured(3);
+        }
+        QCOMPARE(solutions.size(), count);
+        const Run checked = checkPack(run.out);
+        QCOMPARE(checked.code, 0);
+        const QStringList lines = QString::fromUtf8(checked.out).trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(lines[i], QStringLiteral("Gen_%1: solvable in %2 of %3 moves (%4): %5")
+                                   .arg(i + 1)
+                                   .arg(moves)
+                                   .arg(limit)
+                                   .arg(counts[i], solutions[i]));
+        if (unique)
+            QCOMPARE(counts, QStringList(count, QStringLiteral("the only shortest solution")));
+    }
+
+    void theSameSeedGivesTheSamePackWithOneAndEightThreads() {
+        const QStringList args{QStringLiteral("--moves=11"), QStringLiteral("--count=5"),
+                               QStringLiteral("--seed=123")};
+        const Run one = generateWith(args + QStringList{QStringLiteral("--jobs=1")});
+        const Run eight = generateWith(args + QStringList{QStringLiteral("--jobs=8")});
+        QCOMPARE(one.code, 0);
+        QCOMPARE(eight.code, 0);
+        QCOMPARE(one.out, eight.out);
+        const Run other = generateWith({QStringLiteral("--moves=11"), QStringLiteral("--count=5"),
+                                        QStringLiteral("--seed=124")});
+        QVERIFY(other.out != one.out);
+    }
+
+    void aTemplateKeepsItsWallsAndStonesAndGivesTheBlockCounts() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("template.asm"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("; a comment first\r\n");
+        file.write(QByteArray::fromStdString(
+            formatListing("Mine", Board::fromPicture(kTemplate), "30", "GKMW")));
+        file.close();
+        const Board layout = Board::fromPicture(kTemplate);
+        for (const QString& source : {path, QStringLiteral("-")}) {
+            QByteArray input;
+            if (source == QStringLiteral("-")) {
+                QFile again(path);
+                QVERIFY(again.open(QIODevice::ReadOnly));
+                input = again.readAll();
+            }
+            const Run run =
+                generateWith({QStringLiteral("--moves=8"), QStringLiteral("--count=3"),
+                              QStringLiteral("--seed=4"), QStringLiteral("--template"), source},
+                             input);
+            QCOMPARE(run.code, 0);
+            const std::vector<Level> levels = levelsOf(run.out);
+            QCOMPARE(levels.size(), std::size_t(3));
+            for (const Level& level : levels) {
+                QVERIFY(level.board != layout);
+                QCOMPARE(blockCounts(level.board), blockCounts(layout));
+                for (int i = 0; i < Board::kCells; ++i) {
+                    const bool fixed = layout.at(i) == Wall || layout.at(i) == Stone;
+                    QVERIFY(fixed ? level.board.at(i) == layout.at(i)
+                                  : level.board.at(i) != Wall && level.board.at(i) != Stone);
+                }
+            }
+        }
+    }
+
+    void badOptionsAndConstraintsThatCanNeverBeMetExitWithTwo_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("says");
+        auto row = [](const char* name, std::initializer_list<const char*> args, const char* says) {
+            QStringList list;
+            for (const char* a : args)
+                list << QString::fromUtf8(a);
+            QTest::newRow(name) << list << QString::fromUtf8(says);
+        };
+        row("no moves", {"--count=2"}, "--moves N is required");
+        row("moves not a number", {"--moves=ten"}, "--moves takes a whole number");
+        row("moves negative", {"--moves=-3"}, "--moves takes a whole number");
+        row("zero moves", {"--moves=0"}, "at least 1");
+        row("limit below", {"--moves=9", "--limit=8"}, "below the 9 moves");
+        row("single block", {"--moves=5", "--blocks=2,1,2"}, "single BlockB");
+        row("no blocks", {"--moves=5", "--blocks=0,0,0"}, "needs blocks");
+        row("too many tiles", {"--moves=5", "--blocks=10,10,10", "--walls=33"}, "65 tiles");
+        row("blocks malformed", {"--moves=5", "--blocks=2,2"}, "three whole numbers");
+        row("template and walls", {"--moves=5", "--template=x.asm", "--walls=3"},
+            "leave out --stones and --walls");
+        row("template missing", {"--moves=5", "--template=/nonexistent/x.asm"},
+            "cannot read the template");
+        row("bad password", {"--moves=5", "--password=GKOW"}, "--password takes 4 characters");
+        row("caption with a line break", {"--moves=5", "--caption=A\nB"}, "--caption takes");
+        row("count zero", {"--moves=5", "--count=0"}, "--count takes");
+        row("jobs zero", {"--moves=5", "--jobs=0"}, "--jobs takes");
+        row("memory", {"--moves=5", "--max-memory=lots"}, "--max-memory takes");
+        row("time limit", {"--moves=5", "--time-limit=-1"}, "--time-limit takes");
+        row("unknown option", {"--moves=5", "--fast"}, "Unknown option 'fast'");
+        row("file argument", {"--moves=5", "pack.asm"}, "no file arguments");
+    }
+    void badOptionsAndConstraintsThatCanNeverBeMetExitWithTwo() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, says);
+        const Run run = generateWith(args);
+        QCOMPARE(run.code, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(QString::fromUtf8(run.err).startsWith(QStringLiteral("quorvix-generate: ")),
+                 run.err.constData());
+        QVERIFY2(QString::fromUtf8(run.err).contains(says), run.err.constData());
+    }
+
+    void theTimeLimitEndsWithThreeAndTheLevelsFound() {
+        // Eight short levels come at once; sixty moves on so crowded a board do not.
+        Run run = generateWith({QStringLiteral("--moves=60"), QStringLiteral("--stones=20"),
+                                QStringLiteral("--walls=20"), QStringLiteral("--blocks=2,2,2"),
+                                QStringLiteral("--seed=1"), QStringLiteral("--time-limit=0.3")});
+        QCOMPARE(run.code, 3);
+        QVERIFY(run.out.startsWith("; quorvix-generate --seed 1\r\n"));
+        QVERIFY(levelsOf(run.out).empty());
+        QVERIFY(run.err.contains("the time limit came after 0 of 1 levels"));
+
+        // A time limit that is not reached changes nothing.
+        run = generateWith({QStringLiteral("--moves=3"), QStringLiteral("--count=8"),
+                            QStringLiteral("--seed=1"), QStringLiteral("--time-limit=600")});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(levelsOf(run.out).size(), std::size_t(8));
+    }
+
+    void aStopRequestEndsWithOneHundredThirty() {
+        std::stop_source stop;
+        stop.request_stop();
+        CheckEnvironment environment;
+        environment.stop = stop.get_token();
+        const Run run = generateWith({QStringLiteral("--moves=9"), QStringLiteral("--seed=2")}, {},
+                                     environment);
+        QCOMPARE(run.code, 130);
+        QVERIFY(run.out.startsWith("; quorvix-generate --seed 2\r\n"));
+        QVERIFY(run.err.contains("stopped after 0 of 1 levels"));
+    }
+
+    void theSeedFromTheClockIsPrintedAndRepeatsTheRun() {
+        const Run first = generateWith({QStringLiteral("--moves=6"), QStringLiteral("--count=2")});
+        QCOMPARE(first.code, 0);
+        const QRegularExpressionMatch seed =
+            QRegularExpression(QStringLiteral("^; quorvix-generate --seed (\\d+)\r\n"))
+                .match(QString::fromUtf8(first.out));
+        QVERIFY(seed.hasMatch());
+        const Run again = generateWith({QStringLiteral("--moves=6"), QStringLiteral("--count=2"),
+                                        QStringLiteral("--seed"), seed.captured(1)});
+        QCOMPARE(again.out, first.out);
+    }
+};
+
+QTEST_GUILESS_MAIN(GenerateCliTest)
+#include "generate_cli_test.moc"

@@ -1,0 +1,223 @@
+#include "constraints.h"
+#include "generator.h"
+#include "solver.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stop_token>
+#include <string>
+
+namespace quorvix {
+namespace {
+
+GenerateConstraints constraintsFor(int moves, std::array<int, 3> blocks, int stones, int walls) {
+    GenerateConstraints c;
+    c.moves = moves;
+    c.blocks = blocks;
+    c.stones = stones;
+    c.walls = walls;
+    return c;
+}
+
+GenerateResult run(const GenerateConstraints& c, int count, std::uint64_t seed, int threads = 0) {
+    GenerateOptions o;
+    o.count = count;
+    o.seed = seed;
+    o.threads = threads;
+    o.memoryBudget = std::size_t(256) << 20;
+    return generate(c, o);
+}
+
+int countOf(const Board& board, TileCode tile) {
+    int n = 0;
+    for (int i = 0; i < Board::kCells; ++i)
+        n += board.at(i) == tile;
+    return n;
+}
+
+struct Problem {
+    const char* name;
+    GenerateConstraints constraints;
+    const char* says; // part of the message, or null when a level may exist
+};
+
+void PrintTo(const Problem& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class ConstraintsProblem : public ::testing::TestWithParam<Problem> {};
+
+TEST_P(ConstraintsProblem, RefusesWhatNoLevelCanMeet) {
+    const Problem& p = GetParam();
+    const std::optional<std::string> problem = constraintsProblem(p.constraints);
+    if (!p.says) {
+        EXPECT_FALSE(problem) << *problem;
+        return;
+    }
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find(p.says), std::string::npos) << *problem;
+}
+
+GenerateConstraints withLimit(GenerateConstraints c, int limit) {
+    c.moveLimit = limit;
+    return c;
+}
+
+GenerateConstraints single(GenerateConstraints c) {
+    c.uniqueShortest = true;
+    return c;
+}
+
+GenerateConstraints withLayout(GenerateConstraints c, const char* picture) {
+    c.layout = Board::fromPicture(picture);
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConstraintsProblem,
+    ::testing::Values(
+        Problem{"Ordinary", constraintsFor(15, {3, 4, 2}, 2, 12), nullptr},
+        Problem{"ThreeOfAKindClear", constraintsFor(5, {3, 0, 0}, 0, 0), nullptr},
+        Problem{"ZeroMoves", constraintsFor(0, {2, 0, 0}, 0, 0), "at least 1"},
+        Problem{"LimitBelowMoves", withLimit(constraintsFor(9, {2, 2, 0}, 0, 0), 8),
+                "below the 9 moves"},
+        Problem{"LimitPastTheField", withLimit(constraintsFor(9, {2, 2, 0}, 0, 0), 100),
+                "at most 99"},
+        Problem{"SingleBlock", constraintsFor(4, {2, 1, 0}, 0, 0), "single BlockB"},
+        Problem{"NoBlocks", constraintsFor(4, {0, 0, 0}, 3, 3), "needs blocks"},
+        Problem{"MoreTilesThanCells", constraintsFor(4, {20, 20, 10}, 10, 5), "65 tiles"},
+        Problem{"TooManyToKeepApart", constraintsFor(4, {33, 0, 0}, 0, 0), "more than 32"},
+        Problem{"TemplateFull",
+                withLayout(constraintsFor(4, {2, 2, 0}, 0, 0), "########"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "ssssss.."),
+                "66 tiles"}),
+    [](const ::testing::TestParamInfo<Problem>& info) { return std::string(info.param.name); });
+
+struct Goal {
+    const char* name;
+    GenerateConstraints constraints;
+    int count;
+};
+
+void PrintTo(const Goal& g, std::ostream* os) {
+    *os << g.name;
+}
+
+class GeneratedLevels : public ::testing::TestWithParam<Goal> {};
+
+// Each level is proved again from scratch, with the level's own limit, as quorvix-check would.
+TEST_P(GeneratedLevels, NeedExactlyTheMovesAskedForAndKeepTheTileCounts) {
+    const Goal& g = GetParam();
+    const GenerateResult result = run(g.constraints, g.count, 42);
+    ASSERT_EQ(result.end, GenerateEnd::Done);
+    ASSERT_EQ(static_cast<int>(result.levels.size()), g.count);
+    EXPECT_GE(result.proofs, result.levels.size());
+    std::set<std::string> seen;
+    for (const GeneratedLevel& level : result.levels) {
+        const Board& b = level.board;
+        SCOPED_TRACE(b.picture());
+        SolveOptions proof;
+        proof.moveLimit = g.constraints.limit();
+        const SolveResult again = solve(b, proof);
+        ASSERT_TRUE(again.solved());
+        EXPECT_EQ(static_cast<int>(again.moves.size()), g.constraints.moves);
+        EXPECT_EQ(level.solution, again.moves);
+        EXPECT_EQ(level.shortestSolutions, again.shortestSolutions);
+        if (g.constraints.uniqueShortest) {
+            EXPECT_EQ(again.shortestSolutions, 1u);
+        }
+        EXPECT_FALSE(likeBlocksTouch(b));
+        EXPECT_EQ(blockCounts(b), g.constraints.blocks);
+        EXPECT_EQ(countOf(b, Stone), g.constraints.stones);
+        EXPECT_EQ(countOf(b, Wall), g.constraints.walls);
+        EXPECT_TRUE(seen.insert(b.picture()).second) << "repeated";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GeneratedLevels,
+    ::testing::Values(Goal{"OneMove", constraintsFor(1, {2, 0, 0}, 0, 0), 5},
+                      Goal{"Ordinary", constraintsFor(12, {3, 4, 2}, 2, 12), 6},
+                      Goal{"LimitAboveMoves", withLimit(constraintsFor(8, {2, 2, 2}, 4, 6), 20), 4},
+                      Goal{"Crowded", constraintsFor(6, {8, 8, 6}, 10, 20), 3},
+                      Goal{"SingleShortest", single(constraintsFor(13, {3, 4, 2}, 2, 12)), 5}),
+    [](const ::testing::TestParamInfo<Goal>& info) { return std::string(info.param.name); });
+
+TEST(Generate, TheSeedAloneFixesTheLevelsAndTheirOrder) {
+    const GenerateConstraints c = constraintsFor(10, {3, 4, 2}, 2, 12);
+    const GenerateResult one = run(c, 8, 7, 1), eight = run(c, 8, 7, 8);
+    ASSERT_EQ(one.levels.size(), 8u);
+    ASSERT_EQ(eight.levels.size(), 8u);
+    for (std::size_t i = 0; i < one.levels.size(); ++i)
+        EXPECT_EQ(one.levels[i].board, eight.levels[i].board) << "level " << i;
+    const GenerateResult other = run(c, 8, 8, 8);
+    EXPECT_NE(other.levels.front().board, one.levels.front().board);
+}
+
+TEST(Generate, ATemplateKeepsItsWallsAndStonesWhereTheyAre) {
+    constexpr const char* kLayout = "#......#"
+                                    ".s..#..."
+                                    "...#...s"
+                                    "#......."
+                                    "..s...#."
+                                    "....#..."
+                                    ".#....s."
+                                    "...##...";
+    GenerateConstraints c = withLayout(constraintsFor(9, {2, 3, 2}, 0, 0), kLayout);
+    const Board layout = Board::fromPicture(kLayout);
+    const GenerateResult result = run(c, 4, 3);
+    ASSERT_EQ(result.levels.size(), 4u);
+    for (const GeneratedLevel& level : result.levels)
+        for (int i = 0; i < Board::kCells; ++i) {
+            const TileCode was = layout.at(i), is = level.board.at(i);
+            if (was == Wall || was == Stone)
+                EXPECT_EQ(is, was) << "cell " << i << "\n" << level.board.picture();
+            else
+                EXPECT_TRUE(is == Blank || pairs(is)) << "cell " << i;
+        }
+}
+
+// Boards whose proof gives up are skipped: with no memory to search in, only boards decided
+// without a search remain, and none of them needs 8 moves.
+TEST(Generate, ABoardWhoseProofGivesUpIsNeverKept) {
+    GenerateOptions o;
+    o.count = 1;
+    o.seed = 1;
+    o.memoryBudget = 1;
+    o.timeLimit = 0.3;
+    const GenerateResult result = generate(constraintsFor(8, {2, 2, 2}, 2, 8), o);
+    EXPECT_EQ(result.end, GenerateEnd::TimeLimit);
+    EXPECT_TRUE(result.levels.empty());
+    EXPECT_GT(result.proofs, 0u);
+}
+
+TEST(Generate, TheTimeLimitOrAStopEndsTheRunWithTheLevelsReleased) {
+    // Far more moves than such a crowded board allows in a fraction of a second.
+    const GenerateConstraints c = constraintsFor(60, {2, 2, 2}, 20, 20);
+    GenerateOptions o;
+    o.count = 1;
+    o.seed = 5;
+    o.timeLimit = 0.3;
+    int delivered = 0;
+    o.found = [&](const GeneratedLevel&) { ++delivered; };
+    GenerateResult result = generate(c, o);
+    EXPECT_EQ(result.end, GenerateEnd::TimeLimit);
+    EXPECT_EQ(delivered, static_cast<int>(result.levels.size()));
+
+    std::stop_source stop;
+    o.timeLimit = 0;
+    o.stop = stop.get_token();
+    o.progress = [&](const GenerateProgress&) { stop.request_stop(); };
+    result = generate(c, o);
+    EXPECT_EQ(result.end, GenerateEnd::Stopped);
+}
+
+} // namespace
+} // namespace quorvix

@@ -1,0 +1,203 @@
+#include "board_grid.h"
+#include "constraints.h"
+#include "fake_host.h"
+#include "form1.h"
+#include "level_suggester.h"
+#include "listing.h"
+#include "live_check.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QUndoStack>
+#include <QtTest>
+#include <algorithm>
+
+#include <memory>
+
+using namespace quorvix;
+using quorvix::testing::FakeHost;
+
+namespace {
+
+// Walls and stones to keep; two blocks of A and of B, which any 6-move level here needs
+// to be placed anew.
+constexpr const char* kLayout = "#......#"
+                                ".s..#..."
+                                "...#...s"
+                                "#.A....."
+                                "..s..A#."
+                                "....#..B"
+                                ".#....s."
+                                "...##B..";
+// So crowded that no level needing 60 moves is found in the seconds a test waits.
+constexpr const char* kCrowded = "#s#s#s#s"
+                                 "s#s#s#s#"
+                                 "#s#s#s#s"
+                                 "A.B..A.B"
+                                 "........"
+                                 "s#s#s#s#"
+                                 "#s#s#s#s"
+                                 "s#s#s#s#";
+
+int countOf(const Board& board, TileCode tile) {
+    int n = 0;
+    for (int i = 0; i < Board::kCells; ++i)
+        n += board.at(i) == tile;
+    return n;
+}
+
+} // namespace
+
+class SuggestLevelTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<Form1> editor;
+
+    LevelSuggester* suggester() const { return editor->levelSuggester(); }
+    QString outcome() const { return editor->label(6)->text(); }
+    QString moves() const { return editor->label(7)->text(); }
+    void load(const char* picture, const char* max) {
+        editor->pasteListing(formatListing("Mine", Board::fromPicture(picture), max, "GKMW"));
+        QCOMPARE(editor->board(), Board::fromPicture(picture));
+    }
+    void pressSuggest() {
+        editor->grid()->setFocus();
+        QTest::keyClick(editor->grid(), Qt::Key_G, Qt::ControlModifier);
+    }
+
+  private slots:
+    void init() {
+        host = std::make_unique<FakeHost>();
+        editor = std::make_unique<Form1>(*host);
+        editor->show();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    }
+    void cleanup() {
+        editor.reset();
+        host.reset();
+    }
+
+    void theMenuOffersItAfterSetMaxToShortest() {
+        const QList<QAction*> actions = editor->contextMenu()->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+            return action->text() == QStringLiteral("Suggest Level");
+        });
+        QVERIFY(found != actions.end() && found != actions.begin());
+        const int at = static_cast<int>(found - actions.begin());
+        QCOMPARE(actions[at - 1]->text(), QStringLiteral("Set Max to Shortest"));
+        QCOMPARE(actions[at]->text(), QStringLiteral("Suggest Level"));
+        QCOMPARE(actions[at]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    }
+
+    void itPlacesTheBlocksAnewAsOneUndoStep() {
+        load(kLayout, "6");
+        const Board before = editor->board();
+        const int steps = editor->undoStack()->count();
+        pressSuggest();
+        QVERIFY(suggester()->running());
+        QCOMPARE(outcome(), QStringLiteral("Suggesting\u2026"));
+        QCOMPARE(moves(), QStringLiteral("6 moves, 0 s"));
+        QTRY_VERIFY_WITH_TIMEOUT(!suggester()->running(), 15000);
+        const Board after = editor->board();
+        QVERIFY(after != before);
+        for (int i = 0; i < Board::kCells; ++i)
+            if (before.at(i) == Wall || before.at(i) == Stone)
+                QCOMPARE(after.at(i), before.at(i));
+        QCOMPARE(blockCounts(after), blockCounts(before));
+        QCOMPARE(countOf(after, Wall) + countOf(after, Stone),
+                 countOf(before, Wall) + countOf(before, Stone));
+        QVERIFY(!likeBlocksTouch(after));
+        QCOMPARE(editor->undoStack()->count(), steps + 1);
+        QTRY_COMPARE(outcome(), QStringLiteral("Clears in 6 of 6"));
+        QCOMPARE(editor->Text2()->text(), QStringLiteral("6"));
+        editor->undoStack()->undo();
+        QCOMPARE(editor->board(), before);
+    }
+
+    void anEditOrEscapeStopsIt_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("a paint") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void anEditOrEscapeStopsIt() {
+        QFETCH(bool, escape);
+        load(kCrowded, "60");
+        pressSuggest();
+        QVERIFY(suggester()->running());
+        Board expected = editor->board();
+        const int steps = editor->undoStack()->count();
+        if (escape) {
+            QTest::keyClick(editor.get(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(editor->option(2), Qt::LeftButton);
+            QTest::mouseClick(editor->Picture1(36), Qt::LeftButton);
+            expected.set(36, Wall);
+        }
+        QVERIFY(!suggester()->running());
+        QCOMPARE(editor->undoStack()->count(), steps + (escape ? 0 : 1));
+        // The live check takes its lines back, and nothing comes of the stopped search.
+        QTRY_VERIFY(outcome() != QStringLiteral("Suggesting\u2026"));
+        QTest::qWait(500);
+        QCOMPARE(editor->board(), expected);
+        QCOMPARE(editor->undoStack()->count(), steps + (escape ? 0 : 1));
+        QVERIFY(outcome() != QStringLiteral("Suggesting\u2026"));
+    }
+
+    void nothingFoundInTimeLeavesTheBoardAndSaysSo() {
+        load(kCrowded, "60");
+        suggester()->setTimeLimit(0.4);
+        const int steps = editor->undoStack()->count();
+        pressSuggest();
+        QTRY_VERIFY_WITH_TIMEOUT(!suggester()->running(), 10000);
+        QCOMPARE(outcome(), QStringLiteral("No level found"));
+        QCOMPARE(moves(), QStringLiteral("in 1 s"));
+        QCOMPARE(editor->board(), Board::fromPicture(kCrowded));
+        QCOMPARE(editor->undoStack()->count(), steps);
+    }
+
+    void aLevelThatCannotBeMadeIsRefusedAtOnce_data() {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("max");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("Max no number") << QString::fromLatin1(kLayout) << QStringLiteral("ab")
+                                       << QStringLiteral("Max must be 1 or more");
+        QTest::newRow("Max zero") << QString::fromLatin1(kLayout) << QStringLiteral("0")
+                                  << QStringLiteral("Max must be 1 or more");
+        QTest::newRow("no blocks") << QStringLiteral("#s") + QString(62, QLatin1Char('.'))
+                                   << QStringLiteral("5") << QStringLiteral("a level needs blocks");
+        QTest::newRow("a single block") << QStringLiteral("AAC") + QString(61, QLatin1Char('.'))
+                                        << QStringLiteral("5") << QStringLiteral("a single BlockC");
+    }
+    void aLevelThatCannotBeMadeIsRefusedAtOnce() {
+        QFETCH(QString, picture);
+        QFETCH(QString, max);
+        QFETCH(QString, says);
+        load(picture.toLatin1().constData(), max.toLatin1().constData());
+        const int steps = editor->undoStack()->count();
+        pressSuggest();
+        QVERIFY(!suggester()->running());
+        QCOMPARE(outcome(), QStringLiteral("Cannot suggest"));
+        QVERIFY2(editor->label(7)->toolTip().startsWith(says),
+                 qPrintable(editor->label(7)->toolTip()));
+        QCOMPARE(editor->undoStack()->count(), steps);
+    }
+
+    void itsWidestLinesFitTheirLabels() {
+        for (const auto& [label, text] :
+             {std::pair{6, "Suggesting\u2026"}, std::pair{6, "No level found"},
+              std::pair{6, "Cannot suggest"}, std::pair{7, "99 moves, 10 s"}}) {
+            QLabel* l = editor->label(label);
+            QVERIFY2(l->fontMetrics().horizontalAdvance(QString::fromUtf8(text)) <=
+                         l->contentsRect().width(),
+                     text);
+        }
+    }
+};
+
+QTEST_MAIN(SuggestLevelTest)
+#include "suggest_level_test.moc"
