@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +34,16 @@ constexpr const char* kOneMove = "A.A....."
                                  "........"
                                  "........"
                                  "........";
+
+// Cleared in 3 at the fewest: up, right, down.
+constexpr const char* kThreeMoves = "A......#"
+                                    "..#....."
+                                    "........"
+                                    "...B...."
+                                    "........"
+                                    "s......."
+                                    "......B."
+                                    "A.......";
 
 // Directions as letters, "LU" for left then up.
 int directionOf(QChar c) {
@@ -214,6 +225,42 @@ class TestWindowAidsTest : public QObject {
         QCOMPARE(int(f.maxt()), 7);
         QCOMPARE(f.board(), start);
         QVERIFY(host->messages.empty());
+    }
+
+    // Play Solution at a pace a person can follow: about half a second from the end of one
+    // played tilt to the start of the next; a key in that pause ends the playing there.
+    void playSolutionPausesBetweenItsTilts() {
+        setLevel(kThreeMoves, QStringLiteral("4"));
+        Form2& f = openTest();
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> starts; // when each played tilt began
+        host->duringWait = [&] {
+            if (f.turnRunning() && starts.size() == f.tiltsMade())
+                starts << clock.elapsed();
+        };
+        f.solutionMenu()->findChild<QAction*>(QStringLiteral("playSolutionAction"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.solution().playing() && !f.solution().searching(), 20000);
+        QVERIFY(!f.board().hasBlocks());
+        QCOMPARE(starts.size(), 3);
+        for (int i = 1; i < starts.size(); ++i) {
+            const qint64 gap = starts[i] - starts[i - 1];
+            qInfo("pause before played tilt %d: %lld ms", i + 1, static_cast<long long>(gap));
+            QVERIFY2(gap >= SolutionPlayer::kStepPauseMs - 50 && gap < 3000,
+                     "about half a second between played tilts");
+        }
+        QCOMPARE(shown(f), QStringLiteral("Cleared in 3"));
+
+        QTest::mouseClick(f.command(5), Qt::LeftButton);
+        starts.clear();
+        f.solutionMenu()->findChild<QAction*>(QStringLiteral("playSolutionAction"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(f.tiltsMade() == 1, 20000);
+        QTest::keyClick(&f, Qt::Key_A);
+        QTest::qWait(50); // far less than the pause: the playing ends at once
+        QVERIFY(!f.solution().playing());
+        QTest::qWait(SolutionPlayer::kStepPauseMs + 100);
+        QCOMPARE(f.tiltsMade(), 1);
+        QCOMPARE(int(f.maxt()), 3);
     }
 
     void aStepBackDuringATurnIsRefused() {
