@@ -421,10 +421,11 @@ class EditorAidsTest : public QObject {
     }
 
     void theContextMenuOffersEveryAidWithItsShortcut() {
-        QCOMPARE(menuCaptions(),
-                 QStringList({QStringLiteral("Undo"), QStringLiteral("Redo"),
-                              QStringLiteral("Paste Level"), QStringLiteral("Copy Picture"),
-                              QStringLiteral("Set Max to Shortest")}));
+        QCOMPARE(
+            menuCaptions(),
+            QStringList({QStringLiteral("Undo"), QStringLiteral("Redo"),
+                         QStringLiteral("Paste Level"), QStringLiteral("Copy Picture"),
+                         QStringLiteral("Set Max to Shortest"), QStringLiteral("Show What If")}));
         QCOMPARE(menuAction("Undo")->shortcut(), QKeySequence(QKeySequence::Undo));
         const QList<QKeySequence> redo = menuAction("Redo")->shortcuts();
         QVERIFY(redo.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
@@ -433,6 +434,7 @@ class EditorAidsTest : public QObject {
         QCOMPARE(menuAction("Copy Picture")->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
         QCOMPARE(menuAction("Set Max to Shortest")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+        QCOMPARE(menuAction("Show What If")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
         for (QAction* a : editor->contextMenu()->actions())
             QVERIFY(a->isShortcutVisibleInContextMenu());
         // The undo actions keep their plain captions once there is something to undo.

@@ -8,6 +8,7 @@
 #include "live_check.h"
 #include "save.h"
 #include "twips.h"
+#include "what_if_map.h"
 
 #include <QAction>
 #include <QApplication>
@@ -213,10 +214,23 @@ void Form1::makeAids() {
     setMax_ = new QAction(QStringLiteral("Set Max to Shortest"), this);
     setMax_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(setMax_, &QAction::triggered, this, &Form1::setMaxToShortest);
+    whatIf_ = new WhatIfMap(*grid_, liveCheck_->memoryBudget(), this);
+    showWhatIf_ = new QAction(QStringLiteral("Show What If"), this);
+    showWhatIf_->setCheckable(true);
+    showWhatIf_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(showWhatIf_, &QAction::toggled, this, [this](bool on) {
+        followWhatIf();
+        whatIf_->setShown(on);
+    });
+    // A new palette tile asks every cell again.
+    connect(optionGroup_, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on)
+            followWhatIf();
+    });
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("EditMenu"));
-    for (QAction* action : {undo, redo, paste, copy, setMax_}) {
+    for (QAction* action : {undo, redo, paste, copy, setMax_, showWhatIf_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         addAction(action);
@@ -373,6 +387,18 @@ void Form1::applyLevel(const EditorLevel& level, const EditorLevel& from) {
 
 void Form1::recheck() {
     liveCheck_->check(board_, text2_->text());
+    followWhatIf();
+}
+
+void Form1::toggleWhatIf() {
+    showWhatIf_->toggle();
+}
+
+void Form1::followWhatIf() {
+    const int option = optionGroup_->checkedId();
+    if (option >= 1)
+        whatIf_->follow(board_, static_cast<TileCode>(option - 1), text2_->text(),
+                        grid_->focusedCell());
 }
 
 void Form1::testLevel() {

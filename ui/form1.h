@@ -28,6 +28,7 @@ class BoardGrid;
 class Form2;
 class HostServices;
 class LiveCheck;
+class WhatIfMap;
 
 // Draws a one-pixel vertical line from (x, top) to (x, bottom).
 class VerticalLine : public QWidget {
@@ -67,6 +68,7 @@ class Form1 : public QWidget, public EditTarget {
     QLabel* label(int n) const { return labels_[n - 1]; } // Label1 .. Label7
     BoardGrid* grid() const { return grid_; }
     LiveCheck* liveCheck() const { return liveCheck_; }
+    WhatIfMap* whatIfMap() const { return whatIf_; }
     QUndoStack* undoStack() const { return undo_; }
     QMenu* contextMenu() const { return menu_; }
 
@@ -84,6 +86,8 @@ class Form1 : public QWidget, public EditTarget {
     void pasteListing(const std::string& text);
     void copyPicture();
     void setMaxToShortest();
+    // Ctrl+I and "Show What If": shows the what-if map, or hides it when shown.
+    void toggleWhatIf();
 
     EditorLevel currentLevel() const override;
     void applyLevel(const EditorLevel& level, const EditorLevel& from) override;
@@ -98,6 +102,7 @@ class Form1 : public QWidget, public EditTarget {
     void makeAids();
     void paintCell(int index, int stroke);
     void recheck();
+    void followWhatIf();
 
     HostServices& host_;
     TileImages images_;
@@ -120,6 +125,8 @@ class Form1 : public QWidget, public EditTarget {
     QUndoStack* undo_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* setMax_ = nullptr;
+    WhatIfMap* whatIf_ = nullptr;
+    QAction* showWhatIf_ = nullptr;
     bool applying_ = false; // an edit is writing the fields: one check at its end
     std::unique_ptr<Form2> form2_;
     std::vector<QPointer<Form2>> unloaded_; // deleted once back in the event loop

@@ -45,6 +45,7 @@ class LiveCheck : public QObject {
     // The fewest moves, while the state is Clears or Needs.
     std::optional<int> shortest() const;
     int threads() const { return threads_; }
+    std::size_t memoryBudget() const { return memoryBudget_; }
     // False until the first search that needed the thread.
     bool searchStarted() const { return solver_.started(); }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real editor on a private X display: the test window says over its board how the play
-# ended, and Backspace takes tilts back. Each check compares the test window's board with the
+# ended, Backspace takes tilts back, and Ctrl+I shows and hides the editor's what-if map. Each check compares the test window's board with the
 # tile pictures pixel by pixel.
 # Usage: difficulty_e2e.sh EDITOR ASSETS_DIR
 # With E2E_SHOTS set to a folder, screenshots of the main steps are left there.
@@ -130,4 +130,32 @@ expect_text_over "Cleared again" "${empty[@]}"
 click "$form2" 245 120 # Reload Level
 sleep 0.3
 expect_board "Reload Level" "${start[@]}"
+
+# The what-if map over the editor's board: Ctrl+I shows it, again hides it.
+editor_diff() { # row0 .. row7: pixels of the editor's board that differ from them
+    expected_grid "$work/want.png" "$@"
+    import -window "$form1" "$work/form1.png"
+    convert "$work/form1.png" -crop 144x144+3+3 +repage -colorspace gray -threshold 50% \
+        "$work/got.png"
+    compare -metric AE "$work/want.png" "$work/got.png" null: 2>&1 || true
+}
+xdotool windowactivate --sync "$form1"
+option 2 # wall
+[ "$(editor_diff "${start[@]}")" = 0 ] || fail "the editor's board differs before the map"
+xdotool key ctrl+i
+for _ in $(seq 25); do
+    sleep 0.2
+    marked=$(editor_diff "${start[@]}")
+    [ "$marked" -gt 500 ] && break
+done
+[ "$marked" -gt 500 ] || fail "Ctrl+I: no numbers on the editor's board ($marked pixels)"
+echo "Ctrl+I: the what-if map marks the board ($marked pixels)"
+xdotool mousemove --window "$form1" $((3 + 18 * 1 + 9)) $((3 + 9))
+sleep 1.5
+shot what-if
+xdotool mousemove --window "$form1" 300 200
+xdotool key ctrl+i
+sleep 0.3
+[ "$(editor_diff "${start[@]}")" = 0 ] || fail "Ctrl+I again: marks left on the board"
+echo "Ctrl+I again: the board is as it was"
 echo "all checks passed"
