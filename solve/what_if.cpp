@@ -41,6 +41,7 @@ std::uint64_t WhatIfProofs::start(const Board& board, TileCode tile, const std::
         // The board itself first, alone: how much it takes tells how to prove the cells.
         full_.push_back({kAsItIs, true});
         alone_ = false;
+        sideThreads_ = 1;
         while (static_cast<int>(workers_.size()) < options_.workers)
             workers_.emplace_back([this](std::stop_token quit) { work(quit); });
     }
@@ -70,8 +71,12 @@ int WhatIfProofs::threads() const {
     return static_cast<int>(workers_.size());
 }
 
+int WhatIfProofs::sideSlots() const {
+    return std::max(1, options_.workers / sideThreads_);
+}
+
 std::size_t WhatIfProofs::share() const {
-    return options_.memoryBudget / static_cast<std::size_t>(options_.workers);
+    return options_.memoryBudget / static_cast<std::size_t>(sideSlots());
 }
 
 bool WhatIfProofs::takeJob(Job& job) const {
@@ -89,7 +94,7 @@ bool WhatIfProofs::takeJob(Job& job) const {
         job.full = true;
         return quickRunning_ == 0;
     }
-    return true;
+    return quickRunning_ < sideSlots();
 }
 
 void WhatIfProofs::work(std::stop_token quit) {
@@ -117,7 +122,7 @@ void WhatIfProofs::work(std::stop_token quit) {
             if (job.cell != kAsItIs)
                 board.set(job.cell, tile_);
             options.moveLimit = options_.moveLimit;
-            options.threads = job.full ? options_.workers : 1;
+            options.threads = job.full ? options_.workers : sideThreads_;
             options.memoryBudget = job.full ? options_.memoryBudget : share();
             options.stop = stop_.get_token();
         }
@@ -139,6 +144,11 @@ void WhatIfProofs::work(std::stop_token quit) {
                 // Cells that outgrow a share, or a board itself that takes a good part of one,
                 // mean a hard level: side by side most proofs would outgrow their shares and be
                 // proved twice, so the rest go one at a time.
+                // A level whose own proof is big gives each cell two threads: the longest
+                // proofs then end about twice as soon.
+                if (shared && job.cell == kAsItIs && options_.workers >= 4 &&
+                    result.states > kTwoThreadStates)
+                    sideThreads_ = 2;
                 if (outgrown || (shared && job.cell == kAsItIs && options_.hardShareFraction &&
                                  (result.status == SolveStatus::GaveUp ||
                                   result.peakBytes > share() / options_.hardShareFraction)))

@@ -16,7 +16,8 @@ namespace quorvix {
 
 // Proves, for each cell of a board, the board with one tile painted there, on a pool of worker
 // threads. The board itself comes first, alone on all the workers' threads. Then the cells side
-// by side, one thread and an equal share of the budget each; those that outgrow their share are
+// by side, one thread (two where the board itself was a big proof) and an equal share of the
+// budget each; those that outgrow their share are
 // proved again alone with the whole budget. A hard level (the board itself takes a good part of
 // a share, or a cell outgrew one) has its remaining cells proved one at a time, alone. So the
 // memory held at once stays within the budget.
@@ -28,6 +29,8 @@ class WhatIfProofs {
     static constexpr int kAsItIs = -1;
     // The workers' nice value, where threads have their own.
     static constexpr int kWorkerNice = 10;
+    // The board itself taking more states than this gives each cell's proof two threads.
+    static constexpr std::uint64_t kTwoThreadStates = 20000;
 
     struct Options {
         int moveLimit = 99;
@@ -62,6 +65,7 @@ class WhatIfProofs {
     };
     void work(std::stop_token quit);
     bool takeJob(Job& job) const;
+    int sideSlots() const;     // side-by-side proofs at once
     std::size_t share() const; // a side-by-side proof's part of the budget
 
     Done done_;
@@ -75,6 +79,7 @@ class WhatIfProofs {
     std::vector<Job> quick_; // still to prove, first at the back
     std::vector<Job> full_;  // to prove alone, before the rest
     bool alone_ = false;     // a hard level: every proof alone
+    int sideThreads_ = 1;    // threads of each side-by-side proof
     int quickRunning_ = 0;
     bool fullRunning_ = false;
     std::stop_source stop_;
