@@ -41,6 +41,16 @@ constexpr const char* kOneMove = "A.A....."
                                  "........"
                                  "........"
                                  "........";
+// Two As a stone apart in a closed corridor: the stone stays between them for ever, which only
+// a search shows.
+constexpr const char* kNeverMeet = "#####..."
+                                   "#AsA#..."
+                                   "#####..."
+                                   "........"
+                                   "........"
+                                   "........"
+                                   "........"
+                                   "........";
 // Cleared in 19 moves at the fewest, about 2000 states.
 constexpr const char* kNineteenMoves = "........"
                                        "........"
@@ -414,9 +424,9 @@ class EditorAidsTest : public QObject {
         QCOMPARE(menuCaptions(),
                  QStringList({QStringLiteral("Undo"), QStringLiteral("Redo"),
                               QStringLiteral("Paste Level"), QStringLiteral("Copy Picture"),
-                              QStringLiteral("Set Max to Shortest"), QStringLiteral("Suggest Level"),
-                              QString(),
-                              QStringLiteral("Open Pack"), QStringLiteral("New Pack"),
+                              QStringLiteral("Set Max to Shortest"),
+                              QStringLiteral("Suggest Level"), QStringLiteral("Show What If"),
+                              QString(), QStringLiteral("Open Pack"), QStringLiteral("New Pack"),
                               QStringLiteral("Save Pack"), QStringLiteral("Save Pack As")}));
         QCOMPARE(menuAction("Open Pack")->shortcut(), QKeySequence(QKeySequence::Open));
         QCOMPARE(menuAction("Save Pack As")->shortcut(),
@@ -429,6 +439,7 @@ class EditorAidsTest : public QObject {
         QCOMPARE(menuAction("Copy Picture")->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
         QCOMPARE(menuAction("Set Max to Shortest")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+        QCOMPARE(menuAction("Show What If")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
         for (QAction* a : editor->contextMenu()->actions())
             QVERIFY(a->isShortcutVisibleInContextMenu());
         // The undo actions keep their plain captions once there is something to undo.
@@ -452,9 +463,20 @@ class EditorAidsTest : public QObject {
 
     void setMaxToShortestFollowsTheCheck() {
         QAction* setMax = menuAction("Set Max to Shortest");
-        editor->pasteListing(listingOf(kTwoMoves, "ab"));
-        QCOMPARE(outcome(), QStringLiteral("Unsolvable in 0"));
+        editor->pasteListing(listingOf(kNeverMeet, "9"));
+        QTRY_COMPARE(outcome(), QStringLiteral("Unsolvable in 99"));
         QVERIFY(!setMax->isEnabled());
+        // Past Max: the length the check found beyond it goes into Max.
+        editor->pasteListing(listingOf(kTwoMoves, "ab"));
+        QVERIFY(!setMax->isEnabled()); // while checking
+        QTRY_COMPARE(outcome(), QStringLiteral("Needs 2, Max is 0"));
+        QVERIFY(setMax->isEnabled());
+        editor->grid()->setFocus();
+        QTest::keyClick(editor->grid(), Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(editor->Text2()->text(), QStringLiteral("2"));
+        QTRY_COMPARE(outcome(), QStringLiteral("Clears in 2 of 2"));
+        editor->undoStack()->undo();
+        QCOMPARE(editor->Text2()->text(), QStringLiteral("ab"));
         editor->Text2()->setText(QStringLiteral("9"));
         QVERIFY(!setMax->isEnabled()); // while checking
         QTRY_COMPARE(outcome(), QStringLiteral("Clears in 2 of 9"));
@@ -539,14 +561,35 @@ class EditorAidsTest : public QObject {
         QTest::newRow("one move") << QString::fromLatin1(kOneMove) << QStringLiteral("4")
                                   << QStringLiteral("Clears in 1 of 4") << QStringLiteral("L")
                                   << QStringLiteral("2 shortest solutions"); // left and right
+        QTest::newRow("exactly Max") << QString::fromLatin1(kTwoMoves) << QStringLiteral("2")
+                                     << QStringLiteral("Clears in 2 of 2") << QStringLiteral("L U")
+                                     << QStringLiteral("8 shortest solutions");
+        // Past Max the search goes on to 99 and says what Max the level needs.
         QTest::newRow("two moves, limit one")
             << QString::fromLatin1(kTwoMoves) << QStringLiteral("1")
-            << QStringLiteral("Unsolvable in 1") << none << none;
+            << QStringLiteral("Needs 2, Max is 1") << QStringLiteral("L U")
+            << QStringLiteral("8 shortest solutions");
         QTest::newRow("a fraction rounds down")
             << QString::fromLatin1(kOneMove) << QStringLiteral(".9")
-            << QStringLiteral("Unsolvable in 0") << none << none;
+            << QStringLiteral("Needs 1, Max is 0") << QStringLiteral("L")
+            << QStringLiteral("2 shortest solutions");
         QTest::newRow("not a number") << QString::fromLatin1(kOneMove) << QStringLiteral("ab")
-                                      << QStringLiteral("Unsolvable in 0") << none << none;
+                                      << QStringLiteral("Needs 1, Max is 0") << QStringLiteral("L")
+                                      << QStringLiteral("2 shortest solutions");
+        QTest::newRow("a negative Max")
+            << QString::fromLatin1(kOneMove) << QStringLiteral("-9")
+            << QStringLiteral("Needs 1, Max is -9") << QStringLiteral("L")
+            << QStringLiteral("2 shortest solutions");
+        QTest::newRow("far past Max") << QString::fromLatin1(kNineteenMoves) << QStringLiteral("4")
+                                      << QStringLiteral("Needs 19, Max is 4")
+                                      << QStringLiteral("D L D R U L R U L D R D L U R D L U L")
+                                      << QStringLiteral("2 shortest solutions");
+        QTest::newRow("no solution up to 99, searched")
+            << QString::fromLatin1(kNeverMeet) << QStringLiteral("4")
+            << QStringLiteral("Unsolvable in 99") << none << none;
+        QTest::newRow("no solution up to 99, a lone block")
+            << QString::fromLatin1(kNeverMeet).replace(3 + 8, 1, QLatin1Char('.'))
+            << QStringLiteral("7") << QStringLiteral("Unsolvable in 99") << none << none;
         QTest::newRow("a long solution is cut")
             << QString::fromLatin1(kNineteenMoves) << QStringLiteral("20")
             << QStringLiteral("Clears in 19 of 20")
@@ -601,8 +644,8 @@ class EditorAidsTest : public QObject {
 
     void theWidestOutcomesFitTheirLabel() {
         QLabel* status = editor->label(6);
-        for (const char* text : {"Clears in 99 of 99", "Unsolvable in 99", "Unsolvable in -9",
-                                 "Unproven past 98", "Checking\u2026"})
+        for (const char* text : {"Clears in 99 of 99", "Unsolvable in 99", "Needs 99, Max is 98",
+                                 "Needs 99, Max is -9", "Unproven past 98", "Checking\u2026"})
             QVERIFY2(status->fontMetrics().horizontalAdvance(QString::fromUtf8(text)) <=
                          status->contentsRect().width(),
                      text);
@@ -613,7 +656,7 @@ class EditorAidsTest : public QObject {
         paint(2, {0, 1});                              // still no block
         editor->Text2()->setText(QStringLiteral("7")); // the limit alone
         paint(4, {10});                                // a lone block
-        QCOMPARE(outcome(), QStringLiteral("Unsolvable in 7"));
+        QCOMPARE(outcome(), QStringLiteral("Unsolvable in 99"));
         QVERIFY(!editor->liveCheck()->searchStarted());
         paint(4, {12});
         QVERIFY(editor->liveCheck()->searchStarted());

@@ -224,7 +224,7 @@ class PackUiTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(editor->label(6)->text(), QStringLiteral("Clears in 2 of 4"),
                                   20000);
         doc().select(2);
-        QTRY_COMPARE_WITH_TIMEOUT(editor->label(6)->text(), QStringLiteral("Unsolvable in 5"),
+        QTRY_COMPARE_WITH_TIMEOUT(editor->label(6)->text(), QStringLiteral("Unsolvable in 99"),
                                   20000);
         // An undo made from another level checks the level it changed, shown again.
         paint(1, 1); // the wall between the two As goes: one tilt brings them together
@@ -233,7 +233,7 @@ class PackUiTest : public QObject {
         QTRY_COMPARE(editor->label(6)->text(), QStringLiteral("Clears in 2 of 4"));
         editor->undoStack()->undo();
         QCOMPARE(doc().current(), 2);
-        QTRY_COMPARE(editor->label(6)->text(), QStringLiteral("Unsolvable in 5"));
+        QTRY_COMPARE(editor->label(6)->text(), QStringLiteral("Unsolvable in 99"));
     }
 
     void aFileThatDoesNotReadOpensNothing() {

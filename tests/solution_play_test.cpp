@@ -82,6 +82,16 @@ const char* const kNoBlocks = "#......."
                               "........"
                               "......##";
 
+// Cleared in 19 moves at the fewest.
+const char* const kNineteenMoves = "........"
+                                   "........"
+                                   ".C....A."
+                                   "C...A..."
+                                   "......B."
+                                   "#......B"
+                                   "..#B...."
+                                   "..BsC#..";
+
 constexpr int kSearchMs = 20000;
 
 QString q(const char* text) {
@@ -267,8 +277,18 @@ class SolutionPlayTest : public QObject {
         QTest::newRow("play, more moves needed")
             << q("play") << QString::fromLatin1(kTwoMoves) << QStringLiteral("1") << notWithinOne
             << SolutionPlayer::kMemoryBudget;
+        // Off the track the hint says how far the best continuation is.
         QTest::newRow("hint, more moves needed")
-            << q("hint") << QString::fromLatin1(kTwoMoves) << QStringLiteral("1") << notWithinOne
+            << q("hint") << QString::fromLatin1(kTwoMoves) << QStringLiteral("1")
+            << QStringLiteral("Clears in 2 from here; 1 move left")
+            << SolutionPlayer::kMemoryBudget;
+        QTest::newRow("hint, far more moves needed")
+            << q("hint") << q(kNineteenMoves) << QStringLiteral("7")
+            << QStringLiteral("Clears in 19 from here; 7 moves left")
+            << SolutionPlayer::kMemoryBudget;
+        QTest::newRow("hint, a block without a partner")
+            << q("hint") << QString::fromLatin1(kLoneBlock) << QStringLiteral("5")
+            << QStringLiteral("No solution within the 5 moves left.")
             << SolutionPlayer::kMemoryBudget;
         QTest::newRow("play, a block without a partner")
             << q("play") << QString::fromLatin1(kLoneBlock) << QStringLiteral("5")

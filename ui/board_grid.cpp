@@ -14,11 +14,30 @@ void GridCell::setFocusMarker(bool on) {
     update();
 }
 
+void GridCell::setNote(const QString& text, const QColor& back, const QColor& ink) {
+    if (text == note_ && back == noteBack_ && ink == noteInk_)
+        return;
+    note_ = text;
+    noteBack_ = back;
+    noteInk_ = ink;
+    update();
+}
+
 void GridCell::paintEvent(QPaintEvent* event) {
     TileCell::paintEvent(event);
+    QPainter p(this);
+    if (!note_.isEmpty()) {
+        QFont small = font();
+        small.setPixelSize(8);
+        p.setFont(small);
+        const int w = p.fontMetrics().horizontalAdvance(note_) + 2;
+        const QRect patch(width() - 1 - w, height() - 10, w, 9);
+        p.fillRect(patch, noteBack_);
+        p.setPen(noteInk_);
+        p.drawText(patch, Qt::AlignCenter, note_);
+    }
     if (!marker_)
         return;
-    QPainter p(this);
     // Two rings in the highlight colour, the frame and the picture's edge, stand out on black
     // and on white pixels alike.
     p.setPen(QPen(palette().color(QPalette::Highlight), 1));

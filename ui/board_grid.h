@@ -3,6 +3,8 @@
 #include "board.h"
 #include "tile_cell.h"
 
+#include <QColor>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -17,12 +19,18 @@ class GridCell : public TileCell {
 
     bool focusMarker() const { return marker_; }
     void setFocusMarker(bool on);
+    // A few small characters in the picture's lower right corner on a patch of `back`; empty
+    // for none.
+    QString note() const { return note_; }
+    void setNote(const QString& text, const QColor& back = {}, const QColor& ink = {});
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     bool marker_ = false;
+    QString note_;
+    QColor noteBack_, noteInk_;
 };
 
 // The editor's 64 cells as one focusable control. A click on a cell (press and release on it)

@@ -16,6 +16,7 @@
 #include "save.h"
 #include "tile_kind_names.h"
 #include "twips.h"
+#include "what_if_map.h"
 
 #include <QAction>
 #include <QApplication>
@@ -234,10 +235,23 @@ void Form1::makeAids() {
         if (suggested != board())
             undoStack()->push(new BoardEdit(*doc_, doc_->current(), board(), suggested));
     });
+    whatIf_ = new WhatIfMap(*grid_, liveCheck_->memoryBudget(), this);
+    showWhatIf_ = new QAction(QStringLiteral("Show What If"), this);
+    showWhatIf_->setCheckable(true);
+    showWhatIf_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(showWhatIf_, &QAction::toggled, this, [this](bool on) {
+        followWhatIf();
+        whatIf_->setShown(on);
+    });
+    // A new palette tile asks every cell again.
+    connect(optionGroup_, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on)
+            followWhatIf();
+    });
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("EditMenu"));
-    for (QAction* action : {undo, redo, paste, copy, setMax_, suggest}) {
+    for (QAction* action : {undo, redo, paste, copy, setMax_, suggest, showWhatIf_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         addAction(action);
@@ -474,6 +488,18 @@ void Form1::recheck() {
         return;
     checked_.emplace(level.board, level.moveLimit);
     liveCheck_->check(level.board, QString::fromStdString(level.moveLimit));
+    followWhatIf();
+}
+
+void Form1::toggleWhatIf() {
+    showWhatIf_->toggle();
+}
+
+void Form1::followWhatIf() {
+    const int option = optionGroup_->checkedId();
+    if (option >= 1)
+        whatIf_->follow(board(), static_cast<TileCode>(option - 1), text2_->text(),
+                        grid_->focusedCell());
 }
 
 void Form1::testLevel() {

@@ -33,6 +33,7 @@ class LiveCheck;
 class PackDocument;
 class PackSession;
 class PackWindow;
+class WhatIfMap;
 
 // Draws a one-pixel vertical line from (x, top) to (x, bottom).
 class VerticalLine : public QWidget {
@@ -78,6 +79,7 @@ class Form1 : public QWidget {
     // Null until a pack is open.
     PackWindow* packWindow() const { return packWindow_.get(); }
     LevelSuggester* levelSuggester() const { return suggester_; }
+    WhatIfMap* whatIfMap() const { return whatIf_; }
     QMenu* contextMenu() const { return menu_; }
 
     // Handlers, public so that tests can drive them without a window system.
@@ -97,6 +99,8 @@ class Form1 : public QWidget {
     void copyPicture();
     void setMaxToShortest();
     void suggestLevel();
+    // Ctrl+I and "Show What If": shows the what-if map, or hides it when shown.
+    void toggleWhatIf();
 
     EditorLevel currentLevel() const;
 
@@ -114,6 +118,7 @@ class Form1 : public QWidget {
     void showCurrent();
     void makePackCommands();
     void updateTitle();
+    void followWhatIf();
 
     HostServices& host_;
     TileImages images_;
@@ -139,6 +144,8 @@ class Form1 : public QWidget {
     LevelSuggester* suggester_ = nullptr;
     bool applying_ = false; // an edit is writing the fields: the document has the level already
     std::optional<std::pair<Board, std::string>> checked_; // what the live check was last given
+    WhatIfMap* whatIf_ = nullptr;
+    QAction* showWhatIf_ = nullptr;
     std::unique_ptr<Form2> form2_;
     std::unique_ptr<PackWindow> packWindow_;
     QList<QAction*> packActions_;

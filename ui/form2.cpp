@@ -5,8 +5,10 @@
 #include "form1.h"
 #include "host_services.h"
 #include "movelimit.h"
+#include "play_outcome.h"
 #include "slide.h"
 #include "solution_player.h"
+#include "tilt_history.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -97,6 +99,11 @@ Form2::Form2(Form1& editor, HostServices& host)
     layOutGrid(cells_);
     grid_->fitToCells();
     new VerticalLine(px(kLineX), 0, px(kLineBottom), this);
+    QRect cover;
+    for (TileCell* c : cells_)
+        cover |= c->geometry();
+    outcome_ = new PlayOutcome(cover, this);
+    history_ = new TiltHistory(this, [this] { stepBack(); });
 
     label_ = new QLabel(QStringLiteral("Max:"), this);
     label_->setObjectName(QStringLiteral("Label1"));
@@ -232,6 +239,8 @@ void Form2::activate() {
     play_.last = NoDirection;
     label_->adjustSize();
     setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
+    history_->clear();
+    followOutcome();
 }
 
 void Form2::reloadLevel() {
@@ -241,6 +250,8 @@ void Form2::reloadLevel() {
         play_.last = NoDirection;
         copyBoard();
         setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
+        history_->clear();
+        followOutcome();
     });
 }
 
@@ -249,13 +260,37 @@ void Form2::closeWindow() {
 }
 
 bool Form2::turn(int direction) {
+    TiltHistory::Step before{play_.board, play_.maxt, play_.last, label_->text()};
     if (!play_.tilt(direction) || host_.ending())
         return false;
+    history_->push(std::move(before));
     showBoard();
     setLabel(QString::fromStdString(play_.label));
+    followOutcome();
     solution_->tiltMade();
     runHeld();
     return true;
+}
+
+int Form2::tiltsMade() const {
+    return history_->size();
+}
+
+void Form2::stepBack() {
+    TiltHistory::Step before;
+    if (play_.turnRunning() || !history_->pop(before))
+        return;
+    solution_->stop();
+    play_.board = before.board;
+    play_.maxt = before.maxt;
+    play_.last = before.last;
+    showBoard();
+    setLabel(before.label);
+    followOutcome();
+}
+
+void Form2::followOutcome() {
+    outcome_->follow(play_.board, play_.maxt, history_->size());
 }
 
 void Form2::whenIdle(std::function<void()> action) {

@@ -23,7 +23,9 @@ namespace quorvix {
 class BoardView;
 class Form1;
 class HostServices;
+class PlayOutcome;
 class SolutionPlayer;
+class TiltHistory;
 
 // The test window: plays a copy of the editor's level. A fresh copy is taken on every
 // activation from another of the program's windows and on Reload Level, never on a return from
@@ -53,6 +55,10 @@ class Form2 : public QWidget, public PlayWindow {
     // Play Solution and Show Hint, opened by the right mouse button only.
     QMenu* solutionMenu() const { return menu_; }
     SolutionPlayer& solution() const { return *solution_; }
+    // "Cleared in N" or "No moves left" over the board, hidden otherwise.
+    PlayOutcome* outcome() const { return outcome_; }
+    // Tilts since the last copy that a step back can take back.
+    int tiltsMade() const;
 
     // The editor's Test: show, raise and take a fresh copy.
     void showAndActivate();
@@ -68,6 +74,9 @@ class Form2 : public QWidget, public PlayWindow {
     void tilt(int direction) { turn(direction); }
     // tilt, answering whether a move was made.
     bool turn(int direction) override;
+    // Backspace and Ctrl+Z: the board, maxt, last and the label as before the last tilt.
+    // Refused like a tilt while a turn runs.
+    void stepBack();
 
     // Left for the label's centring rule, from the window's outer width.
     int centredLabelLeft() const;
@@ -91,6 +100,7 @@ class Form2 : public QWidget, public PlayWindow {
     void showBoard();
     void setLabel(const QString& text);
     void centreLabel();
+    void followOutcome();
     // True while Test's own activation is still to come and the editor still holds the level
     // Test copied: a copy now would change nothing there.
     bool holdsTestsCopy() const;
@@ -111,6 +121,8 @@ class Form2 : public QWidget, public PlayWindow {
     QLabel* label_ = nullptr;
     QMenu* menu_ = nullptr;
     std::unique_ptr<SolutionPlayer> solution_;
+    PlayOutcome* outcome_ = nullptr;
+    TiltHistory* history_ = nullptr;
     std::vector<std::function<void()>> held_;
     int pressing_ = 0;             // arrow presses being handled, a repeat inside a pause included
     QPointer<QWindow> lastActive_; // the program's last active window, another app ignored

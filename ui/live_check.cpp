@@ -26,8 +26,9 @@ LiveCheck::LiveCheck(QLabel* outcome, QLabel* moves, std::size_t memoryBudget, Q
 
 void LiveCheck::check(const Board& board, const QString& moveLimitText) {
     limit_ = moveLimitRoundedDown(moveLimitText.toStdString());
+    reach_ = std::max(limit_, kReach);
     SolveOptions options;
-    options.moveLimit = limit_;
+    options.moveLimit = reach_;
     if (const std::optional<SolveResult> decided = answerWithoutSearch(board, options)) {
         awaited_ = 0;
         checkingDelay_.stop();
@@ -40,7 +41,7 @@ void LiveCheck::check(const Board& board, const QString& moveLimitText) {
     // states, which one thread searches sooner than many threads get going. A level that
     // outgrows it is searched again in full.
     request_.board = board;
-    request_.options.moveLimit = limit_;
+    request_.options.moveLimit = reach_;
     quick_ = memoryBudget_ == 0 || memoryBudget_ > kQuickBudget;
     request_.options.threads = quick_ ? 1 : threads_;
     request_.options.memoryBudget = quick_ ? kQuickBudget : memoryBudget_;
@@ -53,7 +54,7 @@ void LiveCheck::check(const Board& board, const QString& moveLimitText) {
 }
 
 std::optional<int> LiveCheck::shortest() const {
-    if (state_ != State::Clears)
+    if (state_ != State::Clears && state_ != State::Needs)
         return std::nullopt;
     return shortest_;
 }
@@ -77,9 +78,11 @@ void LiveCheck::show(std::uint64_t id, const SolveResult& result) {
 void LiveCheck::showResult(const SolveResult& result) {
     switch (result.status) {
     case SolveStatus::Solved:
-        state_ = State::Clears;
         shortest_ = static_cast<int>(result.moves.size());
-        outcome_->setText(QStringLiteral("Clears in %1 of %2").arg(shortest_).arg(limit_));
+        state_ = shortest_ <= limit_ ? State::Clears : State::Needs;
+        outcome_->setText(state_ == State::Clears
+                              ? QStringLiteral("Clears in %1 of %2").arg(shortest_).arg(limit_)
+                              : QStringLiteral("Needs %1, Max is %2").arg(shortest_).arg(limit_));
         setMoves(QString::fromStdString(movesText(result.moves)));
         if (!result.moves.empty()) {
             QString count = QString::fromStdString(shortestSolutionsText(result.shortestSolutions));
@@ -89,7 +92,7 @@ void LiveCheck::showResult(const SolveResult& result) {
         break;
     case SolveStatus::Unsolvable:
         state_ = State::Unsolvable;
-        outcome_->setText(QStringLiteral("Unsolvable in %1").arg(limit_));
+        outcome_->setText(QStringLiteral("Unsolvable in %1").arg(reach_));
         setMoves(QString());
         break;
     case SolveStatus::GaveUp:

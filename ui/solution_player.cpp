@@ -65,7 +65,8 @@ void SolutionPlayer::ask(Aid aid) {
     }
     request_ = {};
     request_.board = now.board;
-    request_.options.moveLimit = now.maxt;
+    request_.options.moveLimit =
+        aid == Aid::Hint ? std::max<int>(now.maxt, kHintReach) : int(now.maxt);
     request_.options.lastDirection = now.last;
     request_.options.threads = std::max(1, availableCores() - 1);
     request_.options.memoryBudget = memoryBudget_;
@@ -87,6 +88,10 @@ void SolutionPlayer::onFinished(std::uint64_t id, const SolveResult& result) {
     case SolveStatus::Solved:
         if (result.moves.empty())
             tell(QStringLiteral("The board is already cleared."));
+        else if (result.moves.size() > std::size_t(asked_.maxt))
+            tell(QStringLiteral("Clears in %1 from here; %2 left")
+                     .arg(result.moves.size())
+                     .arg(movesCount(asked_.maxt)));
         else if (aid == Aid::Play)
             startPlaying(result.moves);
         else
@@ -154,23 +159,23 @@ void SolutionPlayer::step() {
         return;
     }
     if (window_.turnRunning()) {
-        stepLater();
+        stepLater(0);
         return;
     }
     const int direction = moves_[next_++];
     stepping_ = true;
     const bool made = window_.turn(direction);
     stepping_ = false;
-    if (!made) {
+    if (!made || stopAsked_) {
         stopPlaying();
         return;
     }
-    stepLater();
+    stepLater(kStepPauseMs);
 }
 
-void SolutionPlayer::stepLater() {
+void SolutionPlayer::stepLater(int ms) {
     // Between two tilts control returns to the event loop, so held requests and input run.
-    QTimer::singleShot(0, this, [this, run = run_] {
+    QTimer::singleShot(ms, this, [this, run = run_] {
         if (run == run_)
             step();
     });
@@ -192,8 +197,12 @@ void SolutionPlayer::unwatch() {
 }
 
 bool SolutionPlayer::eventFilter(QObject* watched, QEvent* event) {
-    if (playing_ && isInput(event->type()))
+    if (playing_ && isInput(event->type()) && !stopAsked_) {
         stopAsked_ = true;
+        // Between two tilts the playing ends now, not at the end of the pause.
+        if (!stepping_)
+            stepLater(0);
+    }
     return QObject::eventFilter(watched, event);
 }
 

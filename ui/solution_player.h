@@ -24,6 +24,10 @@ class SolutionPlayer : public QObject {
     Q_OBJECT
   public:
     static constexpr std::size_t kMemoryBudget = std::size_t(1) << 30;
+    // Between the end of one played tilt and the start of the next, so a person can follow.
+    static constexpr int kStepPauseMs = 500;
+    // Show Hint looks this far, past the moves left, to say how far the best continuation is.
+    static constexpr int kHintReach = 99;
 
     SolutionPlayer(PlayWindow& window, HostServices& host);
     ~SolutionPlayer() override;
@@ -64,7 +68,7 @@ class SolutionPlayer : public QObject {
     void onFinished(std::uint64_t id, const SolveResult& result);
     void startPlaying(std::vector<int> moves);
     void step();
-    void stepLater();
+    void stepLater(int ms);
     void stopPlaying();
     // Takes the input watch off the window and its controls.
     void unwatch();

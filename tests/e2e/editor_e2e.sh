@@ -243,9 +243,13 @@ xdotool mousemove --window "$form2" 60 60 click 3
 sleep 0.5
 shot solution-menu
 xdotool key Down Return
-check_grid "after Play Solution" \
-    "........" "........" "........" "........" "....#..." "........" "........" "........"
+# Two tilts half a second apart; then "Cleared in 2" covers the board's middle, and Backspace
+# takes the second tilt back.
+sleep 3
 shot played
+xdotool key BackSpace
+check_grid "after Play Solution and a step back" \
+    "A......." "........" "........" "........" "....#..." "........" "........" "A......."
 
 # Drag painting is one step; the keyboard reaches the board with Shift+Tab from Caption.
 xdotool windowactivate --sync "$form1"
