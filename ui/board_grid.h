@@ -57,6 +57,9 @@ class BoardGrid : public QWidget {
     int cellAt(QPoint gridPos) const;
     void showMarker(bool visible);
     void announce();
+    void tileChanged(int index);
+    // Moves a screen reader's focus to the focused cell.
+    void tellFocus();
 
     std::array<GridCell*, Board::kCells> cells_{};
     std::array<TileCell*, Board::kCells> tileCells_{};

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "accessible_roles.h"
+#include "announcer.h"
 #include "board_grid.h"
 #include "form2.h"
 #include "host_services.h"
@@ -242,6 +243,10 @@ void Form1::makeAids() {
     });
     connect(liveCheck_, &LiveCheck::stateChanged, this,
             [this] { setMax_->setEnabled(liveCheck_->shortest().has_value()); });
+    connect(liveCheck_, &LiveCheck::answerChanged, this, [this](const QString& outcome) {
+        if (isVisible()) // the answer for the opening board is no news
+            announce(this, outcome);
+    });
     recheck();
 }
 

@@ -5,8 +5,10 @@
 #include "form1.h"
 #include "host_services.h"
 #include "movelimit.h"
+#include "play_speech.h"
 #include "slide.h"
 #include "solution_player.h"
+#include "spoken_texts.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -139,6 +141,7 @@ Form2::Form2(Form1& editor, HostServices& host)
             [this] { whenIdle([this] { solution_->showHint(); }); });
 
     play_.onSettled = [this] { showBoard(); };
+    speech_ = new PlaySpeech(grid_);
     editorPresses_ = std::make_unique<EditorPresses>(*this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form2::onFocusWindowChanged);
 }
@@ -223,6 +226,7 @@ void Form2::activate() {
     play_.last = NoDirection;
     label_->adjustSize();
     setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
+    speech_->copied(label_->text(), false);
 }
 
 void Form2::reloadLevel() {
@@ -232,6 +236,7 @@ void Form2::reloadLevel() {
         play_.last = NoDirection;
         copyBoard();
         setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
+        speech_->copied(label_->text(), true);
     });
 }
 
@@ -240,10 +245,16 @@ void Form2::closeWindow() {
 }
 
 bool Form2::turn(int direction) {
-    if (!play_.tilt(direction) || host_.ending())
+    const int blocks = blockCount(play_.board);
+    const int last = play_.last, moves = play_.maxt;
+    if (!play_.tilt(direction) || host_.ending()) {
+        if (!play_.turnRunning() && !host_.ending())
+            speech_->refused(direction, last, moves);
         return false;
+    }
     showBoard();
     setLabel(QString::fromStdString(play_.label));
+    speech_->tilted(direction, blocks, blockCount(play_.board), play_.maxt);
     solution_->tiltMade();
     auto held = std::move(held_);
     held_.clear();

@@ -22,6 +22,7 @@ namespace quorvix {
 class BoardView;
 class Form1;
 class HostServices;
+class PlaySpeech;
 class SolutionPlayer;
 
 // The test window: plays a copy of the editor's level. A fresh copy is taken on every
@@ -102,6 +103,7 @@ class Form2 : public QWidget {
     QLabel* label_ = nullptr;
     QMenu* menu_ = nullptr;
     std::unique_ptr<SolutionPlayer> solution_;
+    PlaySpeech* speech_ = nullptr;
     std::vector<std::function<void()>> held_;
     QPointer<QWindow> lastActive_; // the program's last active window, another app ignored
     QWindow* watchedHandle_ = nullptr;

@@ -1,7 +1,9 @@
 #include "solution_player.h"
 
+#include "announcer.h"
 #include "form2.h"
 #include "host_services.h"
+#include "spoken_texts.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -143,6 +145,7 @@ void SolutionPlayer::startPlaying(std::vector<int> moves) {
         child->installEventFilter(this);
         watched_.emplace_back(child);
     }
+    announce(&window_, solutionText(moves_));
     step();
 }
 
@@ -205,6 +208,7 @@ void SolutionPlayer::markHint(int direction) {
     button->setDefault(true);
     button->setAccessibleDescription(QStringLiteral("Hint: the next move of a shortest solution"));
     button->setFocus(Qt::OtherFocusReason);
+    announce(&window_, hintText(direction));
 }
 
 void SolutionPlayer::clearHint() {
