@@ -231,11 +231,14 @@ void BoardGrid::focusInEvent(QFocusEvent* event) {
     setAccessibleDescription(cellDescription(focused_));
     QWidget::focusInEvent(event);
     // The window system tells the board's own focus after this handler: the cell's comes next.
-    if (why != Qt::MouseFocusReason)
+    if (why != Qt::MouseFocusReason && !focusToTell_) {
+        focusToTell_ = true;
         QTimer::singleShot(0, this, [this] {
+            focusToTell_ = false;
             if (hasFocus() && pressed_ < 0)
                 tellFocus();
         });
+    }
 }
 
 void BoardGrid::focusOutEvent(QFocusEvent* event) {

@@ -69,6 +69,7 @@ class BoardGrid : public QWidget {
     int lastEntered_ = -1;
     int stroke_ = 0; // nonzero while a drag stroke lasts
     int strokes_ = 0;
+    bool focusToTell_ = false; // the marked cell's focus follows the board's own
 };
 
 // The test window's 64 cells as one control: it takes the focus (the window's arrow keys then
