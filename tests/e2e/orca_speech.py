@@ -125,8 +125,9 @@ def main():
 
     # Paints, with the live check's answer once it settles.
     orca.step("Space paints", keys("space"), ["Row 1, column 3: BlockA", "Unsolvable in 4"])
-    orca.step("Left, Left, Space", keys("Left", "Left", "space"),
-              ["Row 1, column 2: Blank", "Row 1, column 1: BlockA", "Clears in 1 of 4"])
+    orca.step("Left, Left", keys("Left", "Left"),
+              ["Row 1, column 2: Blank", "Row 1, column 1: Blank"])
+    orca.step("Space", keys("space"), ["Row 1, column 1: BlockA", "Clears in 1 of 4"])
     orca.step("a click paints", click(wid1, *cell(4, 2)),
               ["Row 3, column 5: BlockA", "Clears in 2 of 4"])
     orca.step("a drag paints", drag(wid1, cell(5, 2), cell(6, 2)),
@@ -151,6 +152,8 @@ def main():
               ["Right: no block vanished, 0 left. Max: 1.",
                "Down: no block vanished, 0 left. Max: 0."])
     orca.step("Up with no moves left", keys("Up"), ["No moves left"])
+    orca.step("Where Am I on the board", keys("KP_Enter"),
+              ["Board panel", "Down: no block vanished, 0 left. Max: 0."])
     orca.step("Reload Level", click(wid2, 244, 120), ["Level reloaded. Max: 4"])
 
     # The solution aids say their moves.
