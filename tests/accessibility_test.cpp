@@ -246,16 +246,16 @@ class AccessibilityTest : public QObject {
         QCOMPARE(nextSpoken(spoken), QStringLiteral("Unsolvable in 6"));
     }
 
-    // Each completed tilt tells what vanished and what is left, and the board keeps it as its
-    // description; a refused tilt tells why, once for a run of the same refusal; the second
-    // call of one press (the window and the focused button both see the key) tells nothing.
+    // Each completed tilt tells what vanished and what is left, and the board's description the
+    // moves and blocks left; a refused tilt tells why, once for a run of the same refusal; the
+    // second call of one press (the window and the focused button both see the key) tells nothing.
     void tiltsAndRefusalsAreTold() {
         setLevel(kPairs, QStringLiteral("3"));
         Form2& f = openTest();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QSignalSpy spoken(Announcer::of(&f), &Announcer::spoken);
         QAccessibleInterface* board = QAccessible::queryAccessibleInterface(f.grid());
-        QCOMPARE(board->text(QAccessible::Description), QStringLiteral("Max: 3"));
+        QCOMPARE(board->text(QAccessible::Description), QStringLiteral("Max: 3, 4 blocks left"));
 
         struct Step {
             const char* name;
@@ -276,8 +276,7 @@ class AccessibilityTest : public QObject {
             QTest::keyClick(target, s.key);
             QCOMPARE(nextSpoken(spoken), QLatin1String(s.told));
         }
-        QCOMPARE(board->text(QAccessible::Description),
-                 QStringLiteral("Right: 2 blocks vanished. Cleared. Max: 0."));
+        QCOMPARE(board->text(QAccessible::Description), QStringLiteral("Max: 0, no blocks left"));
         // A held key's refusals are told once, however often it repeats.
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(f.grid(), Qt::Key_Up);
@@ -285,7 +284,7 @@ class AccessibilityTest : public QObject {
 
         f.command(5)->click(); // Reload Level
         QCOMPARE(nextSpoken(spoken), QStringLiteral("Level reloaded. Max: 3"));
-        QCOMPARE(board->text(QAccessible::Description), QStringLiteral("Max: 3"));
+        QCOMPARE(board->text(QAccessible::Description), QStringLiteral("Max: 3, 4 blocks left"));
     }
 
     // The aids say their moves: the hint its direction, the playing its solution and then each

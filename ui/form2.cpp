@@ -226,7 +226,7 @@ void Form2::activate() {
     play_.last = NoDirection;
     label_->adjustSize();
     setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
-    speech_->copied(label_->text(), false);
+    speech_->copied(label_->text(), blockCount(play_.board), false);
 }
 
 void Form2::reloadLevel() {
@@ -236,7 +236,7 @@ void Form2::reloadLevel() {
         play_.last = NoDirection;
         copyBoard();
         setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
-        speech_->copied(label_->text(), true);
+        speech_->copied(label_->text(), blockCount(play_.board), true);
     });
 }
 
@@ -254,7 +254,7 @@ bool Form2::turn(int direction) {
     }
     showBoard();
     setLabel(QString::fromStdString(play_.label));
-    speech_->tilted(direction, blocks, blockCount(play_.board), play_.maxt);
+    speech_->tilted(direction, blocks, blockCount(play_.board), play_.maxt, label_->text());
     solution_->tiltMade();
     auto held = std::move(held_);
     held_.clear();

@@ -10,18 +10,18 @@ namespace quorvix {
 
 PlaySpeech::PlaySpeech(QWidget* board) : QObject(board), board_(board) {}
 
-void PlaySpeech::copied(const QString& label, bool reloaded) {
+void PlaySpeech::copied(const QString& label, int blocks, bool reloaded) {
     lastRefusal_.clear();
-    board_->setAccessibleDescription(label);
+    board_->setAccessibleDescription(boardState(label, blocks));
     if (reloaded)
         tell(QStringLiteral("Level reloaded. ") + label);
 }
 
-void PlaySpeech::tilted(int direction, int blocksBefore, int blocksAfter, int movesLeft) {
+void PlaySpeech::tilted(int direction, int blocksBefore, int blocksAfter, int movesLeft,
+                        const QString& label) {
     lastRefusal_.clear();
-    const QString text = tiltReport(direction, blocksBefore, blocksAfter, movesLeft);
-    board_->setAccessibleDescription(text);
-    tell(text);
+    board_->setAccessibleDescription(boardState(label, blocksAfter));
+    tell(tiltReport(direction, blocksBefore, blocksAfter, movesLeft));
     justTilted_ = true;
     QTimer::singleShot(0, this, [this] { justTilted_ = false; });
 }

@@ -41,6 +41,14 @@ QString tiltReport(int direction, int blocksBefore, int blocksAfter, int movesLe
     return text + QStringLiteral(" Max: %1.").arg(movesLeft);
 }
 
+QString boardState(const QString& movesLabel, int blocks) {
+    if (blocks == 0)
+        return movesLabel + QStringLiteral(", no blocks left");
+    if (blocks == 1)
+        return movesLabel + QStringLiteral(", 1 block left");
+    return movesLabel + QStringLiteral(", %1 blocks left").arg(blocks);
+}
+
 QString refusalReason(int direction, int last, int movesLeft) {
     if (!isDirection(direction))
         return {};

@@ -20,6 +20,10 @@ int blockCount(const Board& board);
 // Max: 2." or, when the last block went, "Down: 2 blocks vanished. Cleared. Max: 1.".
 QString tiltReport(int direction, int blocksBefore, int blocksAfter, int movesLeft);
 
+// What the board holds now, for a screen reader's "where am I": "Max: 3, 2 blocks left", with the
+// moves label's text as shown.
+QString boardState(const QString& movesLabel, int blocks);
+
 // Why the turn's rules refuse a tilt: "No moves left", "Left again is not allowed"; empty when
 // they allow it.
 QString refusalReason(int direction, int last, int movesLeft);

@@ -143,7 +143,8 @@ def main():
     orca.step("the message closes", keys("Return"), ["Quorvix Level Editor frame"])
 
     # The test window: the window, the board, the moves; every tilt once it has settled.
-    orca.step("Test", click(wid1, 248, 120), ["Test Level frame", "Board panel", "Max: 4"])
+    orca.step("Test", click(wid1, 248, 120),
+              ["Test Level frame", "Board panel", "Max: 4, 5 blocks left"])
     wid2 = window("Test Level")
     orca.step("Up", keys("Up"), ["Up: 3 blocks vanished, 2 left. Max: 3."])
     orca.step("Up again", keys("Up"), ["Up again is not allowed"])
@@ -153,7 +154,7 @@ def main():
                "Down: no block vanished, 0 left. Max: 0."])
     orca.step("Up with no moves left", keys("Up"), ["No moves left"])
     orca.step("Where Am I on the board", keys("KP_Enter"),
-              ["Board panel", "Down: no block vanished, 0 left. Max: 0."])
+              ["Board panel", "Max: 0, no blocks left"])
     orca.step("Reload Level", click(wid2, 244, 120), ["Level reloaded. Max: 4"])
 
     # The solution aids say their moves.
