@@ -108,25 +108,27 @@ def main():
               ["Quorvix Level Editor frame", "Board panel", "Row 1, column 1: Blank"], 30, True)
     wid1 = window("Quorvix Level Editor")
 
-    # The arrows: each cell once as the marker reaches it, and again at an edge.
-    said = orca.step("Right, Right, Down", keys("Right", "Right", "Down"),
-                     ["Row 1, column 2: Blank", "Row 1, column 3: Blank",
-                      "Row 2, column 3: Blank"])
-    if any("Row 1, column 4" in s or "Row 2, column 1" in s for s in said):
-        fail(f"more than the marked cell was read: {said}")
+    # The arrows: each cell once as the marker reaches it (Orca skips a focus that is already
+    # stale when it gets to it, so each key waits for the cell before), and again at an edge.
+    for key, cell_name in [("Right", "Row 1, column 2: Blank"), ("Right", "Row 1, column 3: Blank"),
+                           ("Down", "Row 2, column 3: Blank")]:
+        said = orca.step(key, keys(key), [cell_name])
+        if len(said) != 1:
+            fail(f"more than the marked cell was read: {said}")
     orca.step("Up", keys("Up"), ["Row 1, column 3: Blank"])
     orca.step("Up at the top edge", keys("Up"), ["Row 1, column 3: Blank"])
 
     # The palette: radio buttons as any, picked with Space.
     orca.step("Shift+Tab to the palette", keys("shift+Tab"), ["BlockC", "radio button"])
-    orca.step("Up, Up", keys("Up", "Up"), ["BlockB", "BlockA"])
+    orca.step("Up", keys("Up"), ["BlockB"])
+    orca.step("Up", keys("Up"), ["BlockA"])
     orca.step("Space picks BlockA", keys("space"), ["selected"])
     orca.step("Tab back to the board", keys("Tab"), ["Row 1, column 3: Blank"])
 
     # Paints, with the live check's answer once it settles.
     orca.step("Space paints", keys("space"), ["Row 1, column 3: BlockA", "Unsolvable in 4"])
-    orca.step("Left, Left", keys("Left", "Left"),
-              ["Row 1, column 2: Blank", "Row 1, column 1: Blank"])
+    orca.step("Left", keys("Left"), ["Row 1, column 2: Blank"])
+    orca.step("Left", keys("Left"), ["Row 1, column 1: Blank"])
     orca.step("Space", keys("space"), ["Row 1, column 1: BlockA", "Clears in 1 of 4"])
     orca.step("a click paints", click(wid1, *cell(4, 2)),
               ["Row 3, column 5: BlockA", "Clears in 2 of 4"])
@@ -140,7 +142,8 @@ def main():
                    text=True, check=True)
     orca.step("Ctrl+V with no listing", keys("ctrl+v"),
               ["Stop!", "line 1: expected a label line"])
-    orca.step("the message closes", keys("Return"), ["Quorvix Level Editor frame"])
+    orca.step("the message closes", keys("Return"),
+              ["Quorvix Level Editor frame", "Row 3, column 7: BlockA"])
 
     # The test window: the window, the board, the moves; every tilt once it has settled.
     orca.step("Test", click(wid1, 248, 120),
@@ -149,9 +152,8 @@ def main():
     orca.step("Up", keys("Up"), ["Up: 3 blocks vanished, 2 left. Max: 3."])
     orca.step("Up again", keys("Up"), ["Up again is not allowed"])
     orca.step("Left clears", keys("Left"), ["Left: 2 blocks vanished. Cleared. Max: 2."])
-    orca.step("Right, Down", keys("Right", "Down"),
-              ["Right: no block vanished, 0 left. Max: 1.",
-               "Down: no block vanished, 0 left. Max: 0."])
+    orca.step("Right", keys("Right"), ["Right: no block vanished, 0 left. Max: 1."])
+    orca.step("Down", keys("Down"), ["Down: no block vanished, 0 left. Max: 0."])
     orca.step("Up with no moves left", keys("Up"), ["No moves left"])
     orca.step("Where Am I on the board", keys("KP_Enter"),
               ["Board panel", "Max: 0, no blocks left"])
