@@ -20,4 +20,4 @@ QUORVIX_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev libgl-dev
 QUORVIX_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
     libclang-rt-14-dev xvfb openbox xdotool xclip imagemagick x11-utils
     lintian desktop-file-utils appstream dpkg-dev file man-db binutils gzip librsvg2-bin
-    python3-xlib python3-pyatspi at-spi2-core dbus-daemon)
+    python3-xlib python3-pyatspi at-spi2-core dbus-daemon orca)

@@ -1,5 +1,7 @@
 #include "accessible_roles.h"
 
+#include "announcer.h"
+#include "board_accessible.h"
 #include "board_grid.h"
 #include "form1.h"
 #include "form2.h"
@@ -15,6 +17,10 @@ namespace {
 QAccessibleInterface* rolesFor(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType())
         return nullptr;
+    if (className == QLatin1String(BoardGrid::staticMetaObject.className()))
+        return new BoardGridAccessible(static_cast<BoardGrid*>(object));
+    if (className == QLatin1String(GridCell::staticMetaObject.className()))
+        return new BoardCellAccessible(static_cast<GridCell*>(object));
     struct Entry {
         const QMetaObject& type;
         QAccessible::Role role;
@@ -23,9 +29,9 @@ QAccessibleInterface* rolesFor(const QString& className, QObject* object) {
         {Form1::staticMetaObject, QAccessible::Window},
         {Form2::staticMetaObject, QAccessible::Window},
         {TileCell::staticMetaObject, QAccessible::Graphic},
-        {BoardGrid::staticMetaObject, QAccessible::Grouping},
         {BoardView::staticMetaObject, QAccessible::Grouping},
         {VerticalLine::staticMetaObject, QAccessible::Separator},
+        {Announcer::staticMetaObject, QAccessible::Notification},
     };
     for (const Entry& e : roles)
         if (className == QLatin1String(e.type.className()))

@@ -1,9 +1,12 @@
 #include "board_grid.h"
 
+#include "announcer.h"
+
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace quorvix {
 
@@ -53,11 +56,7 @@ BoardGrid::BoardGrid(const TileImages& images, QWidget* parent) : QWidget(parent
         cells_[i] = new GridCell(images, i, true, this);
         cells_[i]->setObjectName(QStringLiteral("Picture1(%1)").arg(i));
         cells_[i]->installEventFilter(this);
-        // A paint, an undo or a paste of the focused cell is heard at once.
-        connect(cells_[i], &TileCell::tileChanged, this, [this](int index) {
-            if (index == focused_)
-                announce();
-        });
+        connect(cells_[i], &TileCell::tileChanged, this, &BoardGrid::tileChanged);
         tileCells_[i] = cells_[i];
     }
     setAccessibleDescription(cellDescription(focused_));
@@ -129,10 +128,28 @@ void BoardGrid::setFocusedCell(int index) {
 
 void BoardGrid::announce() {
     setAccessibleDescription(cellDescription(focused_));
-    if (!hasFocus())
-        return;
-    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    // A screen reader takes the cell under the pointer at a press itself; the cell is told once
+    // the press has painted.
+    if (hasFocus() && pressed_ < 0)
+        tellFocus();
+}
+
+void BoardGrid::tellFocus() {
+    // A screen reader follows the focus into the cell, as into a table's current cell.
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(focused_);
     QAccessible::updateAccessibility(&event);
+}
+
+void BoardGrid::tileChanged(int index) {
+    if (index == focused_)
+        setAccessibleDescription(cellDescription(focused_));
+    if (!hasFocus() || (pressed_ >= 0 && stroke_ == 0))
+        return; // a click is heard once it is over
+    // A paint, an undo or a paste of the focused cell is heard at once, and so is every cell a
+    // drag paints: a screen reader ignores a table cell's new name, so the window tells it.
+    if (index == focused_ || stroke_ != 0)
+        quorvix::announce(this, cellDescription(index));
 }
 
 void BoardGrid::showMarker(bool visible) {
@@ -186,10 +203,14 @@ bool BoardGrid::eventFilter(QObject* watched, QEvent* event) {
         const int start = pressed_;
         const bool click =
             stroke_ == 0 && cellAt(cell->mapToParent(e->position().toPoint())) == start;
-        pressed_ = lastEntered_ = -1;
-        stroke_ = 0;
         if (click)
             emit clicked(start);
+        // The screen reader took the clicked cell as its focus at the press: it hears the cell
+        // from the window, painted or not.
+        if (click && hasFocus())
+            quorvix::announce(this, cellDescription(start));
+        pressed_ = lastEntered_ = -1;
+        stroke_ = 0;
         return true;
     }
     default: return false;
@@ -204,14 +225,21 @@ void BoardGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right: next = column + 1 < Board::kSide ? focused_ + 1 : focused_; break;
     case Qt::Key_Up: next = row > 0 ? focused_ - Board::kSide : focused_; break;
     case Qt::Key_Down: next = row + 1 < Board::kSide ? focused_ + Board::kSide : focused_; break;
-    case Qt::Key_Space:
+    case Qt::Key_Space: {
         showMarker(true);
-        if (!event->isAutoRepeat())
-            emit clicked(focused_);
+        if (event->isAutoRepeat())
+            return;
+        const TileCode before = cells_[focused_]->tile();
+        emit clicked(focused_);
+        if (cells_[focused_]->tile() == before) // nothing to paint: the cell is heard again
+            quorvix::announce(this, cellDescription(focused_));
         return;
+    }
     default: QWidget::keyPressEvent(event); return;
     }
     showMarker(true);
+    if (next == focused_) // at an edge the cell is heard again
+        quorvix::announce(this, cellDescription(focused_));
     setFocusedCell(next);
 }
 
@@ -219,8 +247,17 @@ void BoardGrid::focusInEvent(QFocusEvent* event) {
     const Qt::FocusReason why = event->reason();
     showMarker(why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
                why == Qt::ShortcutFocusReason || markerVisible_);
-    announce();
+    setAccessibleDescription(cellDescription(focused_));
     QWidget::focusInEvent(event);
+    // The window system tells the board's own focus after this handler: the cell's comes next.
+    if (why != Qt::MouseFocusReason && !focusToTell_) {
+        focusToTell_ = true;
+        QTimer::singleShot(0, this, [this] {
+            focusToTell_ = false;
+            if (hasFocus() && pressed_ < 0)
+                tellFocus();
+        });
+    }
 }
 
 void BoardGrid::focusOutEvent(QFocusEvent* event) {

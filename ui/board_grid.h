@@ -65,6 +65,9 @@ class BoardGrid : public QWidget {
     int cellAt(QPoint gridPos) const;
     void showMarker(bool visible);
     void announce();
+    void tileChanged(int index);
+    // Moves a screen reader's focus to the focused cell.
+    void tellFocus();
 
     std::array<GridCell*, Board::kCells> cells_{};
     std::array<TileCell*, Board::kCells> tileCells_{};
@@ -74,6 +77,7 @@ class BoardGrid : public QWidget {
     int lastEntered_ = -1;
     int stroke_ = 0; // nonzero while a drag stroke lasts
     int strokes_ = 0;
+    bool focusToTell_ = false; // the marked cell's focus follows the board's own
 };
 
 // The test window's 64 cells as one control: it takes the focus (the window's arrow keys then

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "accessible_roles.h"
+#include "announcer.h"
 #include "board_grid.h"
 #include "board_picture.h"
 #include "caption_check.h"
@@ -289,6 +290,10 @@ void Form1::makeAids() {
     });
     connect(liveCheck_, &LiveCheck::stateChanged, this,
             [this] { setMax_->setEnabled(liveCheck_->shortest().has_value()); });
+    connect(liveCheck_, &LiveCheck::answerChanged, this, [this](const QString& outcome) {
+        if (isVisible()) // the answer for the opening board is no news
+            announce(this, outcome);
+    });
     recheck();
 }
 

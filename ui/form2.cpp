@@ -6,8 +6,10 @@
 #include "host_services.h"
 #include "movelimit.h"
 #include "play_outcome.h"
+#include "play_speech.h"
 #include "slide.h"
 #include "solution_player.h"
+#include "spoken_texts.h"
 #include "tilt_history.h"
 #include "twips.h"
 
@@ -146,6 +148,7 @@ Form2::Form2(Form1& editor, HostServices& host)
             [this] { whenIdle([this] { solution_->showHint(); }); });
 
     play_.onSettled = [this] { showBoard(); };
+    speech_ = new PlaySpeech(grid_);
     editorPresses_ = std::make_unique<EditorPresses>(*this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form2::onFocusWindowChanged);
 }
@@ -241,6 +244,7 @@ void Form2::activate() {
     setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
     history_->clear();
     followOutcome();
+    speech_->copied(label_->text(), blockCount(play_.board), false);
 }
 
 void Form2::reloadLevel() {
@@ -252,6 +256,7 @@ void Form2::reloadLevel() {
         setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
         history_->clear();
         followOutcome();
+        speech_->copied(label_->text(), blockCount(play_.board), true);
     });
 }
 
@@ -261,12 +266,18 @@ void Form2::closeWindow() {
 
 bool Form2::turn(int direction) {
     TiltHistory::Step before{play_.board, play_.maxt, play_.last, label_->text()};
-    if (!play_.tilt(direction) || host_.ending())
+    const int blocks = blockCount(play_.board);
+    const int last = play_.last, moves = play_.maxt;
+    if (!play_.tilt(direction) || host_.ending()) {
+        if (!play_.turnRunning() && !host_.ending())
+            speech_->refused(direction, last, moves);
         return false;
+    }
     history_->push(std::move(before));
     showBoard();
     setLabel(QString::fromStdString(play_.label));
     followOutcome();
+    speech_->tilted(direction, blocks, blockCount(play_.board), play_.maxt, label_->text());
     solution_->tiltMade();
     runHeld();
     return true;

@@ -24,6 +24,7 @@ class BoardView;
 class Form1;
 class HostServices;
 class PlayOutcome;
+class PlaySpeech;
 class SolutionPlayer;
 class TiltHistory;
 
@@ -123,6 +124,7 @@ class Form2 : public QWidget, public PlayWindow {
     std::unique_ptr<SolutionPlayer> solution_;
     PlayOutcome* outcome_ = nullptr;
     TiltHistory* history_ = nullptr;
+    PlaySpeech* speech_ = nullptr;
     std::vector<std::function<void()>> held_;
     int pressing_ = 0;             // arrow presses being handled, a repeat inside a pause included
     QPointer<QWindow> lastActive_; // the program's last active window, another app ignored

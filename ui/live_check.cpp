@@ -102,6 +102,10 @@ void LiveCheck::showResult(const SolveResult& result) {
         break;
     }
     emit stateChanged();
+    if (outcome_->text() != lastAnswer_) {
+        lastAnswer_ = outcome_->text();
+        emit answerChanged(lastAnswer_);
+    }
 }
 
 void LiveCheck::setMoves(const QString& text) {

@@ -52,6 +52,9 @@ class LiveCheck : public QObject {
   signals:
     // The state changed (a new check started or an answer arrived).
     void stateChanged();
+    // An answer arrived whose outcome line differs from the last answer's: a screen reader hears
+    // it once, and never "Checking…".
+    void answerChanged(const QString& outcome);
 
   private:
     void show(std::uint64_t id, const SolveResult& result);
@@ -71,6 +74,7 @@ class LiveCheck : public QObject {
     int reach_ = 0; // the search's move limit: Max, or kReach when that is more
     State state_ = State::Checking;
     int shortest_ = 0;
+    QString lastAnswer_;
 };
 
 } // namespace quorvix

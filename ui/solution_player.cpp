@@ -1,6 +1,8 @@
 #include "solution_player.h"
 
+#include "announcer.h"
 #include "host_services.h"
+#include "spoken_texts.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -148,6 +150,7 @@ void SolutionPlayer::startPlaying(std::vector<int> moves) {
         child->installEventFilter(this);
         watched_.emplace_back(child);
     }
+    announce(window_.widget(), solutionText(moves_));
     step();
 }
 
@@ -219,6 +222,7 @@ void SolutionPlayer::markHint(int direction, std::uint64_t solutions) {
     button->setAccessibleDescription(hint);
     button->setToolTip(hint);
     button->setFocus(Qt::OtherFocusReason);
+    announce(window_.widget(), hintText(direction));
 }
 
 void SolutionPlayer::clearHint() {

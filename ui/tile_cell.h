@@ -20,6 +20,7 @@ class TileCell : public QWidget {
     TileCell(const TileImages& images, int index, bool framed, QWidget* parent);
 
     TileCode tile() const { return tile_; }
+    int index() const { return index_; }
     void setTile(TileCode tile);
     // Size to the picture, frame included.
     void sizeToImage();

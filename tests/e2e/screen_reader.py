@@ -75,7 +75,9 @@ def find(root, test):
 
 
 def cells(window):
-    named = [c for c in find(window, lambda c: c.getRoleName() == "image") if CELL.match(c.name)]
+    # The editor's cells are table cells that take the focus, the test window's pictures.
+    named = [c for c in find(window, lambda c: c.getRoleName() in ("table cell", "image"))
+             if CELL.match(c.name)]
     return {(int(m.group(1)), int(m.group(2))): c for c in named for m in [CELL.match(c.name)]}
 
 
@@ -173,6 +175,13 @@ def main():
     if board.name != "Board":
         fail(f"the editor opens with {board.getRoleName()} {board.name!r} focused, not the board")
     print("editor opens with the board focused")
+    table = board.queryTable()
+    at = table.getAccessibleAt(1, 2)
+    if (table.nRows, table.nColumns) != (8, 8) or at is None or \
+            at.name != "Row 2, column 3: Blank":
+        fail(f"the board reads as {table.nRows} x {table.nColumns} cells, row 2 column 3 as "
+             f"{at.name if at else None!r}")
+    print("the board reads as a table of 8 x 8 cells")
     names = {c.name for c in find(editor, lambda c: c.getRoleName() == "radio button")}
     if names != {"Blank", "Wall", "Stone", "BlockA", "BlockB", "BlockC"}:
         fail(f"radio buttons named {sorted(names)}")
