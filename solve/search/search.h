@@ -15,7 +15,9 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -46,9 +48,9 @@ struct PassResult {
     std::uint64_t states = 1; // the start and every state stored
 };
 
-template <typename Key, bool kDepths> class Search {
+template <typename Key, typename Depth> class Search {
   public:
-    using Table = StateTable<Key, kDepths>;
+    using Table = StateTable<Key, Depth>;
     template <typename T> using List = std::vector<T, MeteredAllocator<T>>;
 
     Search(const TiltEngine& engine, const LoneBlockTest* dead, const SolveOptions& options,
@@ -68,8 +70,8 @@ template <typename Key, bool kDepths> class Search {
         }
     }
 
-    // Breadth first from `start` (reached by `last`, 0 for none) through depth `limit_`.
-    // With kDepths, stores the depth of every state.
+    // Breadth first from `start` (reached by `last`, 0 for none) through depth `limit_`,
+    // storing the depth of every state.
     PassResult run(const Position& start, int last) {
         PassResult result;
         lastProgress_ = std::chrono::steady_clock::now();
@@ -105,6 +107,7 @@ template <typename Key, bool kDepths> class Search {
             if (expandLayer(depth)) {
                 result.goal = depth + 1;
                 result.states = 1 + before;
+                dropLayers();
                 return result;
             }
             reached_.proven = depth + 1;
@@ -115,16 +118,17 @@ template <typename Key, bool kDepths> class Search {
         return result;
     }
 
-    // The first shortest solution in move order and the number of shortest solutions, for a
-    // search that kept depths through goal - 1. Going back from the goal one depth at a time,
-    // every state of that depth counts its ways to the goal, the sum over its children one
-    // depth on, all tables in parallel; a state with any is marked. Then the moves follow the
-    // first marked child from the start.
+    // The first shortest solution in move order and the number of shortest solutions, after a
+    // run that met the goal. Going back from the goal one depth at a time, every state of that
+    // depth counts its ways to the goal, the sum over its children one depth on, all tables in
+    // parallel; a state with any is marked, and the counted ones go into a small set that the
+    // next depth looks its children up in. Then the moves follow the first marked child from
+    // the start.
     Shortest shortest(const Position& start, int last, int goal) {
-        for (std::size_t p = 0; p < kPartitions; ++p) {
-            above_.emplace_back(MeteredAllocator<Tally>(&meter_));
-            here_.emplace_back(MeteredAllocator<Tally>(&meter_));
-        }
+        std::vector<List<Tally>> counted;
+        for (std::size_t p = 0; p < kPartitions; ++p)
+            counted.emplace_back(MeteredAllocator<Tally>(&meter_));
+        WaysSet above(meter_);
         const auto eachTable = [](auto&& f) {
             tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kPartitions, 1),
                               [&](const tbb::blocked_range<std::size_t>& range) {
@@ -133,19 +137,19 @@ template <typename Key, bool kDepths> class Search {
                               });
         };
         for (int depth = goal - 1; depth >= 1; --depth) {
-            eachTable([&](std::size_t p) { countWays(p, depth, goal); });
+            eachTable([&](std::size_t p) { countWays(p, depth, goal, above, counted[p]); });
             // Marked only now: while counting, other tables read these states' depths.
             eachTable([&](std::size_t p) {
-                for (const Tally& t : here_[p])
+                for (const Tally& t : counted[p])
                     tables_[p].depthAt(t.slot) |= kLeads;
             });
-            std::swap(above_, here_);
+            above.fill(counted);
             checkStop();
         }
         Shortest out;
         for (int d = 1; d <= 4; ++d)
             if (d != last)
-                out.count = addWays(out.count, ways(engine_.tilt(start, d), d, 1, goal));
+                out.count = addWays(out.count, ways(engine_.tilt(start, d), d, 1, goal, above));
         Position p = start;
         for (int depth = 0; depth < goal; ++depth) {
             for (int d = 1; d <= 4; ++d) {
@@ -165,10 +169,11 @@ template <typename Key, bool kDepths> class Search {
 
   private:
     // Marks a state of the goal's way; its depth is below this bit.
-    static constexpr Depth kLeads = 0x8000;
+    static constexpr Depth kLeads = Depth(1) << (8 * sizeof(Depth) - 1);
 
-    // The ways to the goal of one marked state, by its slot in its table.
+    // A marked state, its slot in its table and its ways to the goal.
     struct Tally {
+        Key key;
         std::size_t slot;
         std::uint64_t ways;
     };
@@ -177,6 +182,61 @@ template <typename Key, bool kDepths> class Search {
         std::uint64_t sum;
         return __builtin_add_overflow(a, b, &sum) ? ~std::uint64_t{0} : sum;
     }
+
+    // The marked states of one depth with their ways, open addressing at most half full: a
+    // shortest way passes few states, so this stays small beside the tables and in cache.
+    class WaysSet {
+      public:
+        explicit WaysSet(Meter& meter) : slots_(MeteredAllocator<Slot>(&meter)) {}
+
+        void fill(const std::vector<List<Tally>>& counted) {
+            std::size_t n = 0;
+            for (const auto& part : counted)
+                n += part.size();
+            slots_.clear();
+            slots_.resize(std::bit_ceil(std::max<std::size_t>(16, 2 * n)));
+            mask_ = slots_.size() - 1;
+            tileCounts_ = {};
+            for (const auto& part : counted)
+                for (const Tally& t : part) {
+                    tileCounts_[t.key.last()] |=
+                        std::uint64_t{1} << std::min(63, TiltEngine::tiles(t.key.position()));
+                    std::size_t i = spot(t.key);
+                    while (slots_[i].ways)
+                        i = (i + 1) & mask_;
+                    slots_[i] = {t.key, t.ways};
+                }
+        }
+
+        // Whether a tilt `d` of a state with `tiles` loose tiles may lead to one in the set: a
+        // tilt never adds a tile. Most tilts need not be made at all.
+        bool mayReach(int d, int tiles) const {
+            return tileCounts_[d] &
+                   (tiles >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << tiles) - 1);
+        }
+
+        std::uint64_t find(const Key& key) const {
+            if (slots_.empty())
+                return 0;
+            for (std::size_t i = spot(key);; i = (i + 1) & mask_) {
+                const Slot& s = slots_[i];
+                if (!s.ways || s.key == key)
+                    return s.ways;
+            }
+        }
+
+      private:
+        struct Slot {
+            Key key{};
+            std::uint64_t ways = 0; // 0: free
+        };
+        std::size_t spot(const Key& key) const { return (hashOf(key) >> 7) & mask_; }
+
+        std::vector<Slot, MeteredAllocator<Slot>> slots_;
+        std::size_t mask_ = 0;
+        // By last direction, bit n set when a state in the set has n tiles (or 63 and more).
+        std::array<std::uint64_t, 5> tileCounts_{};
+    };
 
     // Whether the state reached by `d` at `depth` lies on a shortest way to the goal, once
     // that depth is marked.
@@ -191,39 +251,32 @@ template <typename Key, bool kDepths> class Search {
         return mark && *mark == (static_cast<Depth>(depth) | kLeads);
     }
 
-    // The shortest ways to the goal from the state reached by `d` at `depth`, while the counts
-    // of that depth are in above_.
-    std::uint64_t ways(const Position& child, int d, int depth, int goal) const {
+    // The shortest ways to the goal from the state reached by `d` at `depth`, with the marked
+    // states of that depth in `above`. Only a state met at that depth can be in it, so the
+    // tables need no look-up.
+    static std::uint64_t ways(const Position& child, int d, int depth, int goal,
+                              const WaysSet& above) {
         if (depth == goal)
             return TiltEngine::cleared(child) ? 1 : 0;
-        if (TiltEngine::cleared(child))
-            return 0;
-        const Key key = Key::of(child, d);
-        const std::uint64_t hash = hashOf(key);
-        const std::size_t p = partitionOf(hash);
-        const Depth* at = tables_[p].find(key, hash);
-        // Only a marked state has ways, and then it has a tally.
-        if (!at || *at != (static_cast<Depth>(depth) | kLeads))
-            return 0;
-        const std::size_t slot = tables_[p].slotOf(at);
-        const List<Tally>& counted = above_[p];
-        const auto it = std::lower_bound(counted.begin(), counted.end(), slot,
-                                         [](const Tally& t, std::size_t s) { return t.slot < s; });
-        return it != counted.end() && it->slot == slot ? it->ways : 0;
+        return above.find(Key::of(child, d));
     }
 
-    void countWays(std::size_t p, int depth, int goal) {
-        List<Tally>& counted = here_[p];
-        counted.clear();
+    void countWays(std::size_t p, int depth, int goal, const WaysSet& above, List<Tally>& out) {
+        out.clear();
+        std::uint32_t sinceCheck = 0;
         tables_[p].forEachAt(static_cast<Depth>(depth), [&](const Key& key, std::size_t slot) {
+            if (++sinceCheck == 4096) {
+                sinceCheck = 0;
+                checkStop();
+            }
             const Position pos = key.position();
-            const int from = key.last();
+            const int from = key.last(), tiles = TiltEngine::tiles(pos);
             std::uint64_t total = 0;
             for (int d = 1; d <= 4; ++d)
-                if (d != from)
-                    total = addWays(total, ways(engine_.tilt(pos, d), d, depth + 1, goal));
+                if (d != from && (depth + 1 == goal || above.mayReach(d, tiles)))
+                    total = addWays(total, ways(engine_.tilt(pos, d), d, depth + 1, goal, above));
             if (total)
-                counted.push_back({slot, total});
+                out.push_back({key, slot, total});
         });
     }
 
@@ -259,6 +312,17 @@ template <typename Key, bool kDepths> class Search {
         }
         const std::uint64_t hash = hashOf(key);
         b.parts[partitionOf(hash)].push_back({key, hash | (quiet ? 1 : 0)});
+    }
+
+    // Once the goal is met, only the tables are needed.
+    void dropLayers() {
+        for (auto* layer : {&current_, &next_})
+            for (auto& part : *layer)
+                List<Key>(MeteredAllocator<Key>(&meter_)).swap(part.keys);
+        for (auto& b : buffers_)
+            for (auto& part : b.parts)
+                List<Child>(MeteredAllocator<Child>(&meter_)).swap(part);
+        pending_ = 0;
     }
 
     void checkStop() const {
@@ -353,8 +417,7 @@ template <typename Key, bool kDepths> class Search {
         for (auto& b : buffers_)
             for (auto& part : b.parts)
                 part.clear();
-        if (!kDepths)
-            reached_.states = 1 + totalStates();
+        reached_.states = 1 + totalStates();
     }
 
     void insertInto(std::size_t p, int childDepth) {
@@ -403,43 +466,45 @@ template <typename Key, bool kDepths> class Search {
         List<Key> keys;
     };
     std::vector<Lane> current_, next_;
-    // While counting: the ways of the states one depth on, and of this depth, by table.
-    std::vector<List<Tally>> above_, here_;
     std::size_t pending_ = 0; // parents expanded since the children were last entered
     tbb::enumerable_thread_specific<Buffers> buffers_;
     std::chrono::steady_clock::time_point lastProgress_;
 };
 
-// A first pass without depths answers whether and how soon the board clears, which for an
-// unsolvable level is the whole work. A solved one is searched again to one short of its goal
-// depth, this time keeping depths, and the moves are read from that.
-template <typename Key>
+// One pass answers whether and how soon the board clears; for a solved level the depths it kept
+// give the moves and their number.
+template <typename Key, typename Depth>
 SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
                        const SolveOptions& options, Meter& meter, Reached& reached) {
     SolveResult result;
     const int limit = options.moveLimit;
-    PassResult first;
-    {
-        Search<Key, false> search(engine, dead, options, meter, limit, reached);
-        first = search.run(engine.start(), options.lastDirection);
-    }
-    result.states = first.states;
-    if (first.goal < 0) {
+    Search<Key, Depth> search(engine, dead, options, meter, limit, reached);
+    const PassResult pass = search.run(engine.start(), options.lastDirection);
+    result.states = pass.states;
+    if (pass.goal < 0) {
         result.status = SolveStatus::Unsolvable;
-        result.exhausted = first.exhausted;
+        result.exhausted = pass.exhausted;
         result.provenDepth = std::max(0, limit);
         return result;
     }
-    result.provenDepth = reached.proven = first.goal - 1;
-    reached.states = first.states;
-    Reached again;
-    Search<Key, true> search(engine, dead, options, meter, first.goal - 1, again);
-    search.run(engine.start(), options.lastDirection);
-    Shortest found = search.shortest(engine.start(), options.lastDirection, first.goal);
+    result.provenDepth = reached.proven = pass.goal - 1;
+    reached.states = pass.states;
+    Shortest found = search.shortest(engine.start(), options.lastDirection, pass.goal);
     result.moves = std::move(found.moves);
     result.shortestSolutions = found.count;
     result.status = SolveStatus::Solved;
     return result;
+}
+
+// A byte holds the depth and the mark of a way to the goal up to this limit.
+constexpr int kByteDepthLimit = 127;
+
+template <typename Key>
+SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
+                       const SolveOptions& options, Meter& meter, Reached& reached) {
+    if (options.moveLimit <= kByteDepthLimit)
+        return solveKeyed<Key, std::uint8_t>(engine, dead, options, meter, reached);
+    return solveKeyed<Key, std::uint16_t>(engine, dead, options, meter, reached);
 }
 
 inline SolveResult gaveUp(GiveUpReason reason, const Reached& reached) {

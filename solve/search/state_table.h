@@ -22,9 +22,6 @@
 namespace quorvix {
 namespace {
 
-// Depths fit: a move limit is a signed 16-bit number.
-using Depth = std::uint16_t;
-
 // Thrown to end the search at a stop request.
 struct Stopped {};
 
@@ -38,8 +35,9 @@ constexpr std::uint8_t kFree = 0x80;
 // cost more moves (every key moves about four times in all) but keep the memory near the keys'
 // own size, with the tables' sizes spread so that their average fill stays near 78 %.
 // Tables sit on cache lines of their own: the threads filling two tables side by side must not
-// fight over one line.
-template <typename Key, bool kDepths> class alignas(64) StateTable {
+// fight over one line. Each key keeps the depth it was first met at, a byte where the move
+// limit allows.
+template <typename Key, typename Depth> class alignas(64) StateTable {
   public:
     static constexpr std::size_t kGroup = 16;
     static constexpr std::size_t kFill = 14;   // slots in 16 taken before the table grows
@@ -90,16 +88,14 @@ template <typename Key, bool kDepths> class alignas(64) StateTable {
                 const int i = std::countr_zero(free);
                 control[i] = tag;
                 keys_[g * kGroup + i] = key;
-                if constexpr (kDepths)
-                    depths_[g * kGroup + i] = depth;
+                depths_[g * kGroup + i] = depth;
                 ++count_;
                 return true;
             }
         }
     }
 
-    // Calls f(key, slot) for every key stored with the given depth, in slot order. Only for a
-    // table that keeps depths.
+    // Calls f(key, slot) for every key stored with the given depth, in slot order.
     template <typename F> void forEachAt(Depth depth, F&& f) const {
         const std::size_t slots = groups_ * kGroup;
         for (std::size_t i = 0; i < slots; ++i)
@@ -113,7 +109,7 @@ template <typename Key, bool kDepths> class alignas(64) StateTable {
         return static_cast<std::size_t>(depth - depths_.data());
     }
 
-    // The depth slot of a key, or null. Only for a table that keeps depths.
+    // The depth slot of a key, or null.
     const Depth* find(const Key& key, std::uint64_t hash) const {
         if (!groups_)
             return nullptr;
@@ -164,8 +160,7 @@ template <typename Key, bool kDepths> class alignas(64) StateTable {
         control_.allocate(slots, meter);
         std::memset(control_.data(), kFree, slots);
         keys_.allocate(slots, meter);
-        if constexpr (kDepths)
-            depths_.allocate(slots, meter);
+        depths_.allocate(slots, meter);
         groups_ = groups;
         limit_ = slots / kGroup * kFill;
         count_ = 0;
@@ -192,8 +187,7 @@ template <typename Key, bool kDepths> class alignas(64) StateTable {
         control_.grow(newGroups * kGroup, meter);
         std::memset(control_.data() + oldGroups * kGroup, kFree, (newGroups - oldGroups) * kGroup);
         keys_.grow(newGroups * kGroup, meter);
-        if constexpr (kDepths)
-            depths_.grow(newGroups * kGroup, meter);
+        depths_.grow(newGroups * kGroup, meter);
         groups_ = newGroups;
         limit_ = groups_ * kFill;
         std::vector<Entry, MeteredAllocator<Entry>> later{MeteredAllocator<Entry>(&meter)};
@@ -210,8 +204,7 @@ template <typename Key, bool kDepths> class alignas(64) StateTable {
             scan(control, 0, matches, free);
             for (unsigned used = ~free & 0xFFFF; used; used &= used - 1) {
                 const int i = std::countr_zero(used);
-                taken[n++] = {keys_[g * kGroup + i], kDepths ? depths_[g * kGroup + i] : Depth{0},
-                              control[i]};
+                taken[n++] = {keys_[g * kGroup + i], depths_[g * kGroup + i], control[i]};
                 control[i] = kFree;
             }
             // The homes first, all at once, then the moves.
@@ -236,8 +229,7 @@ template <typename Key, bool kDepths> class alignas(64) StateTable {
                 const int i = std::countr_zero(free);
                 c[i] = e.control;
                 keys_[g * kGroup + i] = e.key;
-                if constexpr (kDepths)
-                    depths_[g * kGroup + i] = e.depth;
+                depths_[g * kGroup + i] = e.depth;
                 return true;
             }
             if (++g == groups_) {
