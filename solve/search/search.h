@@ -57,11 +57,12 @@ template <typename Key, typename Depth> class Search {
            Meter& meter, int depthLimit, Reached& reached)
         : engine_(engine), dead_(dead), options_(options), meter_(meter), limit_(depthLimit),
           reached_(reached), tables_(kPartitions) {
-        // Tables start at different sizes, so that they do not all grow at the same moment:
-        // their fill spreads out instead of sawing up and down together.
+        // Past their first few groups, tables take different sizes, so that they do not all
+        // grow at the same moment: their fill spreads out instead of sawing up and down
+        // together. A small search keeps small tables, which it goes through once a depth.
         for (std::size_t p = 0; p < kPartitions; ++p) {
             tables_[p].setStop(options.stop);
-            tables_[p].setInitialGroups(static_cast<std::size_t>(
+            tables_[p].setStaggeredGroups(static_cast<std::size_t>(
                 256.0 / Table::kGroup *
                     std::pow(1.0 + Table::kGrowNum / 8.0, static_cast<double>(p) / kPartitions) +
                 0.5));
@@ -129,20 +130,13 @@ template <typename Key, typename Depth> class Search {
         for (std::size_t p = 0; p < kPartitions; ++p)
             counted.emplace_back(MeteredAllocator<Tally>(&meter_));
         WaysSet above(meter_);
-        const auto eachTable = [](auto&& f) {
-            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kPartitions, 1),
-                              [&](const tbb::blocked_range<std::size_t>& range) {
-                                  for (std::size_t p = range.begin(); p != range.end(); ++p)
-                                      f(p);
-                              });
-        };
+        const std::uint64_t states = totalStates();
         for (int depth = goal - 1; depth >= 1; --depth) {
-            eachTable([&](std::size_t p) { countWays(p, depth, goal, above, counted[p]); });
+            eachTable([&](std::size_t p) { countWays(p, depth, goal, above, counted[p]); }, states);
             // Marked only now: while counting, other tables read these states' depths.
-            eachTable([&](std::size_t p) {
+            for (std::size_t p = 0; p < kPartitions; ++p)
                 for (const Tally& t : counted[p])
                     tables_[p].depthAt(t.slot) |= kLeads;
-            });
             above.fill(counted);
             checkStop();
         }
@@ -314,6 +308,20 @@ template <typename Key, typename Depth> class Search {
         b.parts[partitionOf(hash)].push_back({key, hash | (quiet ? 1 : 0)});
     }
 
+    // Calls f(p) for every table, on all threads when there is `work` enough for them.
+    template <typename F> void eachTable(F&& f, std::uint64_t work) {
+        if (threads_ == 1 || work < 4096) {
+            for (std::size_t p = 0; p < kPartitions; ++p)
+                f(p);
+            return;
+        }
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kPartitions, 1),
+                          [&](const tbb::blocked_range<std::size_t>& range) {
+                              for (std::size_t p = range.begin(); p != range.end(); ++p)
+                                  f(p);
+                          });
+    }
+
     // Once the goal is met, only the tables are needed.
     void dropLayers() {
         for (auto* layer : {&current_, &next_})
@@ -344,35 +352,53 @@ template <typename Key, typename Depth> class Search {
     // expanded in parallel into per-thread buffers sorted by table, then every table takes
     // its children, in parallel. Answers true when a child is cleared.
     bool expandLayer(int depth) {
-        // Children of one chunk take at most about a 32nd of the memory in use.
-        const std::size_t bufferBytes = std::clamp<std::size_t>(
-            meter_.used() / 32, std::size_t{4} << 20, std::size_t{64} << 20);
-        const std::size_t chunk = std::max<std::size_t>(4096, bufferBytes / (3 * sizeof(Child)));
-        for (std::size_t p = 0; p < kPartitions; ++p) {
-            List<Key>& part = current_[p].keys;
-            for (std::size_t first = 0; first < part.size(); first += chunk) {
-                // Chunks stay within one table's list; a list shorter than a chunk is one.
-                const std::size_t last = std::min(part.size(), first + chunk);
-                std::atomic<bool> cleared{false};
+        // A chunk's children should still be in the caches when they are entered: about half a
+        // megabyte of them for each thread.
+        const std::size_t bufferBytes =
+            std::min(threads_ * (std::size_t{512} << 10), std::size_t{64} << 20);
+        const std::size_t chunk = std::max<std::size_t>(2048, bufferBytes / (3 * sizeof(Child)));
+        // The layer's lists end to end: chunks run across tables, so that a narrow layer still
+        // gives every thread work between two entries of the children.
+        std::array<std::size_t, kPartitions + 1> start{};
+        for (std::size_t p = 0; p < kPartitions; ++p)
+            start[p + 1] = start[p] + current_[p].keys.size();
+        const std::size_t total = start[kPartitions];
+        const auto expandRange = [&](std::size_t first, std::size_t last) {
+            Buffers& own = buffers_.local();
+            std::size_t p = static_cast<std::size_t>(
+                std::upper_bound(start.begin(), start.end(), first) - start.begin() - 1);
+            for (; first < last; ++p) {
+                const std::size_t end = std::min(last, start[p + 1]);
+                if (first < end && expand(current_[p].keys, first - start[p], end - start[p], own))
+                    return true;
+                first = end;
+            }
+            return false;
+        };
+        std::size_t done = 0; // the lists before this one are expanded
+        for (std::size_t first = 0; first < total; first += chunk) {
+            const std::size_t last = std::min(total, first + chunk);
+            std::atomic<bool> cleared{false};
+            if (threads_ == 1 || last - first <= 512)
+                cleared = expandRange(first, last);
+            else
                 tbb::parallel_for(tbb::blocked_range<std::size_t>(first, last, 256),
                                   [&](const tbb::blocked_range<std::size_t>& range) {
-                                      if (cleared)
-                                          return;
-                                      if (expand(part, range.begin(), range.end()))
+                                      if (!cleared && expandRange(range.begin(), range.end()))
                                           cleared = true;
                                   });
-                if (cleared)
-                    return true;
-                checkStop();
-                pending_ += last - first;
-                if (pending_ >= chunk) {
-                    pending_ = 0;
-                    insertAll(depth + 1);
-                    progress(reached_.proven, false);
-                }
+            if (cleared)
+                return true;
+            checkStop();
+            pending_ += last - first;
+            if (pending_ >= chunk) {
+                pending_ = 0;
+                insertAll(depth + 1);
+                progress(reached_.proven, false);
             }
-            // Done with: its memory goes back at once.
-            List<Key>(MeteredAllocator<Key>(&meter_)).swap(part);
+            // Done with: their memory goes back at once.
+            for (; done < kPartitions && start[done + 1] <= last; ++done)
+                List<Key>(MeteredAllocator<Key>(&meter_)).swap(current_[done].keys);
         }
         if (pending_) {
             pending_ = 0;
@@ -381,8 +407,7 @@ template <typename Key, typename Depth> class Search {
         return false;
     }
 
-    bool expand(const List<Key>& parents, std::size_t first, std::size_t last) {
-        Buffers& own = buffers_.local();
+    bool expand(const List<Key>& parents, std::size_t first, std::size_t last, Buffers& own) {
         for (std::size_t i = first; i < last; ++i) {
             if (((i - first) & 255) == 255)
                 checkStop();
@@ -409,11 +434,11 @@ template <typename Key, typename Depth> class Search {
     // Every table takes the children sorted to it; new ones that are to be expanded join
     // the next layer.
     void insertAll(int childDepth) {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kPartitions, 1),
-                          [&](const tbb::blocked_range<std::size_t>& range) {
-                              for (std::size_t p = range.begin(); p != range.end(); ++p)
-                                  insertInto(p, childDepth);
-                          });
+        std::size_t children = 0;
+        for (const auto& b : buffers_)
+            for (const auto& part : b.parts)
+                children += part.size();
+        eachTable([&](std::size_t p) { insertInto(p, childDepth); }, children);
         for (auto& b : buffers_)
             for (auto& part : b.parts)
                 part.clear();
@@ -467,6 +492,8 @@ template <typename Key, typename Depth> class Search {
     };
     std::vector<Lane> current_, next_;
     std::size_t pending_ = 0; // parents expanded since the children were last entered
+    // The threads of the arena the search runs in.
+    const std::size_t threads_ = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
     tbb::enumerable_thread_specific<Buffers> buffers_;
     std::chrono::steady_clock::time_point lastProgress_;
 };

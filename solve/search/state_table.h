@@ -49,7 +49,8 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
 
     std::size_t size() const { return count_; }
 
-    void setInitialGroups(std::size_t groups) { initialGroups_ = groups; }
+    // A table starts at one group and doubles up to this size, then grows by a quarter.
+    void setStaggeredGroups(std::size_t groups) { staggeredGroups_ = groups; }
     void setStop(std::stop_token stop) { stop_ = std::move(stop); }
 
     // A lookup touches two lines: the home group's control bytes, then the key they point
@@ -98,13 +99,33 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     // Calls f(key, slot) for every key stored with the given depth, in slot order.
     template <typename F> void forEachAt(Depth depth, F&& f) const {
         const std::size_t slots = groups_ * kGroup;
+#if defined(__SSE2__)
+        // A group at a time: a search goes through every table once for each depth.
+        if constexpr (sizeof(Depth) == 1) {
+            const __m128i want = _mm_set1_epi8(static_cast<char>(depth));
+            for (std::size_t g = 0; g < slots; g += kGroup) {
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&control_[g]));
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&depths_[g]));
+                // Taken slots have the top bit of their control byte clear.
+                unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(d, want))) &
+                                ~static_cast<unsigned>(_mm_movemask_epi8(c)) & 0xFFFF;
+                for (; hits; hits &= hits - 1) {
+                    const std::size_t i = g + static_cast<std::size_t>(std::countr_zero(hits));
+                    f(keys_[i], i);
+                }
+            }
+            return;
+        }
+#endif
         for (std::size_t i = 0; i < slots; ++i)
             if (control_[i] != kFree && depths_[i] == depth)
                 f(keys_[i], i);
     }
 
     // The depth slot of a key's slot number, as forEachAt and slotOf give it.
-    Depth& depthAt(std::size_t slot) { return depths_[slot]; }
+    Depth& depthAt(std::size_t slot) {
+        return depths_[slot];
+    }
     std::size_t slotOf(const Depth* depth) const {
         return static_cast<std::size_t>(depth - depths_.data());
     }
@@ -178,12 +199,14 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     // the end) waits in a side list and is placed once the walk is done.
     void grow(Meter& meter) {
         if (!groups_) {
-            allocate(initialGroups_, meter);
+            allocate(1, meter);
             return;
         }
         const std::size_t oldGroups = groups_;
         const std::size_t newGroups =
-            oldGroups + std::max<std::size_t>(1, oldGroups * kGrowNum / 8);
+            oldGroups < staggeredGroups_
+                ? std::min(2 * oldGroups, staggeredGroups_)
+                : oldGroups + std::max<std::size_t>(1, oldGroups * kGrowNum / 8);
         control_.grow(newGroups * kGroup, meter);
         std::memset(control_.data() + oldGroups * kGroup, kFree, (newGroups - oldGroups) * kGroup);
         keys_.grow(newGroups * kGroup, meter);
@@ -244,7 +267,7 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     MeteredArray<Key> keys_;
     MeteredArray<Depth> depths_;
     std::size_t groups_ = 0, limit_ = 0, count_ = 0;
-    std::size_t initialGroups_ = 16;
+    std::size_t staggeredGroups_ = 16;
     std::stop_token stop_;
 };
 
