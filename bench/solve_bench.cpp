@@ -182,11 +182,11 @@ void BM_SolveDeep2(benchmark::State& state) {
 BENCHMARK(BM_SolveDeep1)->Apply(threadArgs);
 BENCHMARK(BM_SolveDeep2)->Apply(threadArgs);
 
-// One core, plain and pruned, beside the earlier solver below: the per-state rate of the
-// same work. And the solved levels searched only to one move short of their solutions: the
-// search that finds the depth, without the moves.
+// One core without pruning beside the earlier solver below: the per-state rate of the same
+// work (pruned, one core is the first of threadArgs). And the solved levels searched only to
+// one move short of their solutions: the search that finds the depth, without the moves.
 void oneCoreArgs(benchmark::internal::Benchmark* b) {
-    b->Args({99, 1, 0})->Args({99, 1, 1})->Iterations(3)->Unit(benchmark::kMillisecond);
+    b->Args({99, 1, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_SolveHard1)->Apply(oneCoreArgs);
 BENCHMARK(BM_SolveHard2)->Apply(oneCoreArgs);
@@ -195,6 +195,7 @@ BENCHMARK(BM_SolveDeep1)->Apply(oneCoreArgs);
 BENCHMARK(BM_SolveDeep2)->Apply(oneCoreArgs);
 BENCHMARK(BM_SolveHard2)->Args({27, 1, 1})->Args({27, 0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveHard3)->Args({24, 1, 1})->Args({24, 0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveDeep2)->Args({80, 1, 1})->Args({80, 0, 1})->Unit(benchmark::kMillisecond);
 
 #if defined(QUORVIX_BENCH_WITH_BASE)
 // The solver before the parallel one: one thread, no pruning. Argument: move limit.
@@ -226,11 +227,11 @@ QUORVIX_BASE_BENCH(Deep1, "deep1.asm")
 QUORVIX_BASE_BENCH(Deep2, "deep2.asm")
 BENCHMARK(BM_BaseDense1)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseDense1)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaseHard1)->Arg(99)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaseHard2)->Arg(99)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaseHard3)->Arg(99)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaseDeep1)->Arg(99)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaseDeep2)->Arg(99)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseHard1)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseHard2)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseHard3)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseDeep1)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseDeep2)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
 
 // From a stop request to solve() returning, with the memory freed, while a

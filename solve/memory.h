@@ -18,10 +18,11 @@
 namespace quorvix {
 
 #if defined(__linux__)
-// Blocks of a megabyte and more come straight from the kernel, in whole pages, and go back to it
-// in the background; smaller ones come from malloc.
+// Blocks of 64 KB and more come straight from the kernel, in whole pages, and go back to it in
+// the background; smaller ones come from malloc. The bound is low because malloc keeps the
+// blocks a growing table leaves behind, and a budget must hold for what the process keeps.
 inline constexpr bool isMapped(std::size_t bytes) {
-    return bytes >= (std::size_t{1} << 20);
+    return bytes >= (std::size_t{1} << 16);
 }
 inline constexpr std::size_t pageRounded(std::size_t bytes) {
     constexpr std::size_t kPage = 4096;
