@@ -25,6 +25,7 @@ struct PackedKey {
         return {occ, depositBits(kinds & 0x3FFFFFFF, occ), depositBits(kinds >> 32, occ)};
     }
     int last() const { return static_cast<int>((kinds >> 30) & 3) + 1; }
+    std::uint64_t occupied() const { return occ; }
     bool operator==(const PackedKey&) const = default;
     std::uint64_t hash() const {
         return mix(occ * 0x9E3779B97F4A7C15ULL ^
@@ -40,6 +41,7 @@ struct FullKey {
     }
     Position position() const { return {occ, k0, k1}; }
     int last() const { return static_cast<int>(direction); }
+    std::uint64_t occupied() const { return occ; }
     bool operator==(const FullKey&) const = default;
     std::uint64_t hash() const {
         return mix((occ * 0x9E3779B97F4A7C15ULL) ^ (k0 * 0xC2B2AE3D27D4EB4FULL) ^

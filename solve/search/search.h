@@ -190,11 +190,13 @@ template <typename Key, typename Depth> class Search {
             slots_.clear();
             slots_.resize(std::bit_ceil(std::max<std::size_t>(16, 2 * n)));
             mask_ = slots_.size() - 1;
-            tileCounts_ = {};
+            shapes_ = {};
             for (const auto& part : counted)
                 for (const Tally& t : part) {
-                    tileCounts_[t.key.last()] |=
-                        std::uint64_t{1} << std::min(63, TiltEngine::tiles(t.key.position()));
+                    Shapes& shapes = shapes_[t.key.last()];
+                    if (shapes.count < kShapes)
+                        shapes.lines[shapes.count] = lineCounts(t.key.last(), t.key.occupied());
+                    ++shapes.count;
                     std::size_t i = spot(t.key);
                     while (slots_[i].ways)
                         i = (i + 1) & mask_;
@@ -202,11 +204,22 @@ template <typename Key, typename Depth> class Search {
                 }
         }
 
-        // Whether a tilt `d` of a state with `tiles` loose tiles may lead to one in the set: a
-        // tilt never adds a tile. Most tilts need not be made at all.
-        bool mayReach(int d, int tiles) const {
-            return tileCounts_[d] &
-                   (tiles >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << tiles) - 1);
+        // Whether a tilt `d` of a state with the loose tiles `occupied` may lead to a state in
+        // the set. A tile never leaves its row in a tilt left or right, nor its column in one
+        // up or down, and tiles only vanish: every line of the child holds at most the tiles
+        // it held. Most tilts need not be made at all.
+        bool mayReach(int d, std::uint64_t occupied) const {
+            const Shapes& shapes = shapes_[d];
+            if (shapes.count == 0)
+                return false;
+            if (shapes.count > kShapes)
+                return true;
+            constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+            const std::uint64_t have = lineCounts(d, occupied) | kHigh;
+            for (std::size_t i = 0; i < shapes.count; ++i)
+                if (((have - shapes.lines[i]) & kHigh) == kHigh) // no line holds more
+                    return true;
+            return false;
         }
 
         std::uint64_t find(const Key& key) const {
@@ -228,8 +241,29 @@ template <typename Key, typename Depth> class Search {
 
         std::vector<Slot, MeteredAllocator<Slot>> slots_;
         std::size_t mask_ = 0;
-        // By last direction, bit n set when a state in the set has n tiles (or 63 and more).
-        std::array<std::uint64_t, 5> tileCounts_{};
+        // The tiles in each row (left, right) or column (up, down), a byte each.
+        static std::uint64_t lineCounts(int d, std::uint64_t occupied) {
+            if (d <= 2) { // byte r is row r
+                std::uint64_t x = occupied - ((occupied >> 1) & 0x5555555555555555ULL);
+                x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+                return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+            }
+            std::uint64_t lines = 0;
+            for (int c = 0; c < 8; ++c)
+                lines |= static_cast<std::uint64_t>(
+                             std::popcount(occupied & (engine_detail::kColumn0 << c)))
+                         << (8 * c);
+            return lines;
+        }
+
+        // The states of the set by the direction that reached them: their line counts, while
+        // there are few enough to compare one by one.
+        static constexpr std::size_t kShapes = 8;
+        struct Shapes {
+            std::size_t count = 0;
+            std::array<std::uint64_t, kShapes> lines{};
+        };
+        std::array<Shapes, 5> shapes_{};
     };
 
     // Whether the state reached by `d` at `depth` lies on a shortest way to the goal, once
@@ -263,11 +297,18 @@ template <typename Key, typename Depth> class Search {
                 sinceCheck = 0;
                 checkStop();
             }
+            const int from = key.last();
+            const std::uint64_t occupied = key.occupied();
+            unsigned tilts = 0;
+            for (int d = 1; d <= 4; ++d)
+                if (d != from && (depth + 1 == goal || above.mayReach(d, occupied)))
+                    tilts |= 1u << d;
+            if (!tilts)
+                return;
             const Position pos = key.position();
-            const int from = key.last(), tiles = TiltEngine::tiles(pos);
             std::uint64_t total = 0;
             for (int d = 1; d <= 4; ++d)
-                if (d != from && (depth + 1 == goal || above.mayReach(d, tiles)))
+                if (tilts & (1u << d))
                     total = addWays(total, ways(engine_.tilt(pos, d), d, depth + 1, goal, above));
             if (total)
                 out.push_back({key, slot, total});

@@ -99,6 +99,18 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     // Calls f(key, slot) for every key stored with the given depth, in slot order.
     template <typename F> void forEachAt(Depth depth, F&& f) const {
         const std::size_t slots = groups_ * kGroup;
+        // The keys of one depth lie scattered over the table: each is fetched this many keys
+        // before its turn.
+        constexpr std::size_t kAhead = 16;
+        std::array<std::size_t, kAhead> ahead;
+        std::size_t queued = 0;
+        const auto hit = [&](std::size_t i) {
+            __builtin_prefetch(keys_.data() + i);
+            std::size_t& due = ahead[queued++ % kAhead];
+            if (queued > kAhead)
+                f(keys_[due], due);
+            due = i;
+        };
 #if defined(__SSE2__)
         // A group at a time: a search goes through every table once for each depth.
         if constexpr (sizeof(Depth) == 1) {
@@ -109,17 +121,18 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
                 // Taken slots have the top bit of their control byte clear.
                 unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(d, want))) &
                                 ~static_cast<unsigned>(_mm_movemask_epi8(c)) & 0xFFFF;
-                for (; hits; hits &= hits - 1) {
-                    const std::size_t i = g + static_cast<std::size_t>(std::countr_zero(hits));
-                    f(keys_[i], i);
-                }
+                for (; hits; hits &= hits - 1)
+                    hit(g + static_cast<std::size_t>(std::countr_zero(hits)));
             }
-            return;
-        }
+        } else
 #endif
-        for (std::size_t i = 0; i < slots; ++i)
-            if (control_[i] != kFree && depths_[i] == depth)
-                f(keys_[i], i);
+        {
+            for (std::size_t i = 0; i < slots; ++i)
+                if (control_[i] != kFree && depths_[i] == depth)
+                    hit(i);
+        }
+        for (std::size_t k = queued > kAhead ? queued - kAhead : 0; k < queued; ++k)
+            f(keys_[ahead[k % kAhead]], ahead[k % kAhead]);
     }
 
     // The depth slot of a key's slot number, as forEachAt and slotOf give it.
