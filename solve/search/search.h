@@ -133,7 +133,7 @@ template <typename Key, typename Depth> class Search {
         const std::uint64_t states = totalStates();
         for (int depth = goal - 1; depth >= 1; --depth) {
             eachTable([&](std::size_t p) { countWays(p, depth, goal, above, counted[p]); }, states);
-            // Marked only now: while counting, other tables read these states' depths.
+            // Marked once the depth is counted: counting scans the depths a mark changes.
             for (std::size_t p = 0; p < kPartitions; ++p)
                 for (const Tally& t : counted[p])
                     tables_[p].depthAt(t.slot) |= kLeads;
