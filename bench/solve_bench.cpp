@@ -11,9 +11,14 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(QUORVIX_BENCH_WITH_BASE)
+#include "base_solver.h"
+#endif
+
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -89,6 +94,7 @@ void report(benchmark::State& state, const SolveResult& result) {
     state.counters["states"] = static_cast<double>(result.states);
     state.counters["solved"] = result.solved();
     state.counters["moves"] = static_cast<double>(result.moves.size());
+    state.counters["shortest"] = static_cast<double>(result.shortestSolutions);
     state.counters["peak_MB"] = static_cast<double>(result.peakBytes) / (1 << 20);
     state.counters["bytes_per_state"] =
         static_cast<double>(result.peakBytes) / static_cast<double>(result.states);
@@ -142,6 +148,91 @@ void BM_SolveHard3(benchmark::State& state) {
 BENCHMARK(BM_SolveHard1)->Apply(threadArgs);
 BENCHMARK(BM_SolveHard2)->Apply(threadArgs);
 BENCHMARK(BM_SolveHard3)->Apply(threadArgs);
+
+// The live check searches after every click: a level of a few hundred states, cleared in 19.
+void BM_SolveSmall(benchmark::State& state) {
+    const Board board = Board::fromPicture("........"
+                                           "........"
+                                           ".C....A."
+                                           "C...A..."
+                                           "......B."
+                                           "#......B"
+                                           "..#B...."
+                                           "..BsC#..");
+    SolveOptions options;
+    options.moveLimit = 20;
+    options.threads = 1;
+    SolveResult result;
+    for (auto _ : state) {
+        result = solve(board, options);
+        benchmark::DoNotOptimize(result);
+    }
+    report(state, result);
+}
+BENCHMARK(BM_SolveSmall)->Unit(benchmark::kMicrosecond);
+
+// Deep and narrow: about a hundred layers of under 10^5 states each, so that a layer gives
+// the threads little to share.
+void BM_SolveDeep1(benchmark::State& state) {
+    solveBench(state, QUORVIX_DATA "/deep1.asm");
+}
+void BM_SolveDeep2(benchmark::State& state) {
+    solveBench(state, QUORVIX_DATA "/deep2.asm");
+}
+BENCHMARK(BM_SolveDeep1)->Apply(threadArgs);
+BENCHMARK(BM_SolveDeep2)->Apply(threadArgs);
+
+// One core without pruning beside the earlier solver below: the per-state rate of the same
+// work (pruned, one core is the first of threadArgs). And the solved levels searched only to
+// one move short of their solutions: the search that finds the depth, without the moves.
+void oneCoreArgs(benchmark::internal::Benchmark* b) {
+    b->Args({99, 1, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_SolveHard1)->Apply(oneCoreArgs);
+BENCHMARK(BM_SolveHard2)->Apply(oneCoreArgs);
+BENCHMARK(BM_SolveHard3)->Apply(oneCoreArgs);
+BENCHMARK(BM_SolveDeep1)->Apply(oneCoreArgs);
+BENCHMARK(BM_SolveDeep2)->Apply(oneCoreArgs);
+BENCHMARK(BM_SolveHard2)->Args({27, 1, 1})->Args({27, 0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveHard3)->Args({24, 1, 1})->Args({24, 0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveDeep2)->Args({80, 1, 1})->Args({80, 0, 1})->Unit(benchmark::kMillisecond);
+
+#if defined(QUORVIX_BENCH_WITH_BASE)
+// The solver before the parallel one: one thread, no pruning. Argument: move limit.
+void baseBench(benchmark::State& state, const char* path) {
+    const Board board = level(path);
+    std::array<int, 64> cells{};
+    for (int i = 0; i < Board::kCells; ++i)
+        cells[i] = board.at(i);
+    quorvix_bench::BaseResult result;
+    for (auto _ : state) {
+        result = quorvix_bench::solveWithBase(cells, static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["states"] = static_cast<double>(result.states);
+    state.counters["solved"] = result.solved;
+    state.counters["moves"] = result.moves;
+    state.counters["states_per_s"] = benchmark::Counter(
+        static_cast<double>(result.states) * state.iterations(), benchmark::Counter::kIsRate);
+}
+#define QUORVIX_BASE_BENCH(name, file)                                                             \
+    void BM_Base##name(benchmark::State& state) {                                                  \
+        baseBench(state, QUORVIX_DATA "/" file);                                                   \
+    }
+QUORVIX_BASE_BENCH(Dense1, "dense1.asm")
+QUORVIX_BASE_BENCH(Hard1, "hard1.asm")
+QUORVIX_BASE_BENCH(Hard2, "hard2.asm")
+QUORVIX_BASE_BENCH(Hard3, "hard3.asm")
+QUORVIX_BASE_BENCH(Deep1, "deep1.asm")
+QUORVIX_BASE_BENCH(Deep2, "deep2.asm")
+BENCHMARK(BM_BaseDense1)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseDense1)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseHard1)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseHard2)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseHard3)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseDeep1)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseDeep2)->Arg(99)->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
 
 // From a stop request to solve() returning, with the memory freed, while a
 // search of well over 1e8 states runs on every core; the request comes after

@@ -18,10 +18,11 @@
 namespace quorvix {
 
 #if defined(__linux__)
-// Blocks of a megabyte and more come straight from the kernel, in whole pages, and go back to it
-// in the background; smaller ones come from malloc.
+// Blocks of 64 KB and more come straight from the kernel, in whole pages, and go back to it in
+// the background; smaller ones come from malloc. The bound is low because malloc keeps the
+// blocks a growing table leaves behind, and a budget must hold for what the process keeps.
 inline constexpr bool isMapped(std::size_t bytes) {
-    return bytes >= (std::size_t{1} << 20);
+    return bytes >= (std::size_t{1} << 16);
 }
 inline constexpr std::size_t pageRounded(std::size_t bytes) {
     constexpr std::size_t kPage = 4096;
@@ -57,6 +58,18 @@ class Meter {
     }
     void give(std::size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
 
+    // Takes `bytes`, then the memory from `get`; a null from it gives the bytes back. Either
+    // failure is a std::bad_alloc.
+    template <typename Get> void* charge(std::size_t bytes, Get&& get) {
+        take(bytes);
+        void* p = get();
+        if (!p) {
+            give(bytes);
+            throw std::bad_alloc();
+        }
+        return p;
+    }
+
     std::size_t used() const { return used_.load(std::memory_order_relaxed); }
     std::size_t peak() const { return peak_.load(std::memory_order_relaxed); }
 
@@ -75,13 +88,7 @@ template <typename T> struct MeteredAllocator {
 
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
-        meter->take(bytes);
-        void* p = allocateBlock(bytes);
-        if (!p) {
-            meter->give(bytes);
-            throw std::bad_alloc();
-        }
-        return static_cast<T*>(p);
+        return static_cast<T*>(meter->charge(bytes, [bytes] { return allocateBlock(bytes); }));
     }
     // Out of line: GCC 12 otherwise warns, wrongly, of a use after free inside std::vector.
     [[gnu::noinline]] void deallocate(T* p, std::size_t n) {
@@ -113,12 +120,7 @@ template <typename T> class MeteredArray {
 
     void allocate(std::size_t n, Meter& meter) {
         const std::size_t bytes = n * sizeof(T);
-        meter.take(bytes);
-        void* p = allocateBlock(bytes);
-        if (!p) {
-            meter.give(bytes);
-            throw std::bad_alloc();
-        }
+        void* p = meter.charge(bytes, [bytes] { return allocateBlock(bytes); });
         release();
         data_ = static_cast<T*>(p);
         bytes_ = bytes;
@@ -134,14 +136,9 @@ template <typename T> class MeteredArray {
             allocate(n, meter);
             return;
         }
-        meter.take(bytes - bytes_);
 #if defined(__linux__)
         if (isMapped(bytes)) {
-            void* fresh = allocateBlock(bytes);
-            if (!fresh) {
-                meter.give(bytes - bytes_);
-                throw std::bad_alloc();
-            }
+            void* fresh = meter.charge(bytes - bytes_, [bytes] { return allocateBlock(bytes); });
             if (!isMapped(bytes_)) {
                 std::memcpy(fresh, data_, bytes_);
                 std::free(data_);
@@ -156,11 +153,8 @@ template <typename T> class MeteredArray {
             return;
         }
 #endif
-        void* p = std::realloc(data_, bytes);
-        if (!p) {
-            meter.give(bytes - bytes_);
-            throw std::bad_alloc();
-        }
+        void* p =
+            meter.charge(bytes - bytes_, [this, bytes] { return std::realloc(data_, bytes); });
         data_ = static_cast<T*>(p);
         bytes_ = bytes;
     }

@@ -2,6 +2,7 @@
 
 #include "dead.h"
 #include "engine.h"
+#include "variants.h"
 
 #include <algorithm>
 #include <exception>
@@ -12,11 +13,6 @@
 #include <thread>
 
 namespace quorvix {
-
-SolveResult searchGeneric(const Board& board, const SolveOptions& options);
-#if defined(QUORVIX_HAVE_BMI2_VARIANT)
-SolveResult searchBmi2(const Board& board, const SolveOptions& options);
-#endif
 
 namespace {
 bool haveBmi2() {

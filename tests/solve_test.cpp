@@ -400,6 +400,17 @@ TEST(Solve, CountsOnLevelsWhereWaysMeetAndWhereNoMoveIsNeeded) {
          "B......A",
          9, 0},
         {"AlreadyClear", "s" + std::string(63, '.'), 4, 0},
+        // Past a limit of 127 the search keeps depths in two bytes instead of one.
+        {"LongLimit",
+         "A......B"
+         "........"
+         "...s...."
+         "........"
+         "....#..."
+         "........"
+         "........"
+         "B......A",
+         300, 0},
     };
     for (const Case& c : cases) {
         const Board b = Board::fromPicture(c.board);

@@ -1,4 +1,5 @@
 #include "search.h"
+#include "variants.h"
 
 namespace quorvix {
 SolveResult searchGeneric(const Board& board, const SolveOptions& options) {

@@ -1,0 +1,68 @@
+#pragma once
+
+// A search state (settled board plus last direction) as a hashable key, and how a key's hash
+// picks its table, its home and its tag.
+
+#include "bits.h"
+#include "engine.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quorvix {
+namespace {
+
+// A state packed without loss: the occupancy, then the kind bits of the occupied cells only,
+// with the last direction in two bits between them. Needs at most 30 loose tiles.
+struct PackedKey {
+    static constexpr int kMaxTiles = 30;
+    std::uint64_t occ, kinds;
+    static PackedKey of(const Position& p, int last) {
+        return {p.occ, extractBits(p.k0, p.occ) | (std::uint64_t(last - 1) << 30) |
+                           (extractBits(p.k1, p.occ) << 32)};
+    }
+    Position position() const {
+        return {occ, depositBits(kinds & 0x3FFFFFFF, occ), depositBits(kinds >> 32, occ)};
+    }
+    int last() const { return static_cast<int>((kinds >> 30) & 3) + 1; }
+    std::uint64_t occupied() const { return occ; }
+    bool operator==(const PackedKey&) const = default;
+    std::uint64_t hash() const {
+        return mix(occ * 0x9E3779B97F4A7C15ULL ^
+                   (kinds + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL);
+    }
+};
+
+// Any level: the bit planes as they are.
+struct FullKey {
+    std::uint64_t occ, k0, k1, direction;
+    static FullKey of(const Position& p, int last) {
+        return {p.occ, p.k0, p.k1, static_cast<std::uint64_t>(last)};
+    }
+    Position position() const { return {occ, k0, k1}; }
+    int last() const { return static_cast<int>(direction); }
+    std::uint64_t occupied() const { return occ; }
+    bool operator==(const FullKey&) const = default;
+    std::uint64_t hash() const {
+        return mix((occ * 0x9E3779B97F4A7C15ULL) ^ (k0 * 0xC2B2AE3D27D4EB4FULL) ^
+                   ((k1 + direction + 0x165667B19E3779F9ULL) * 0x94D049BB133111EBULL));
+    }
+};
+
+// The states are spread over this many tables by the top bits of their hash. A table belongs
+// to one task at a time, so tables need no locks, and each grows on its own.
+constexpr int kPartitionBits = 6;
+constexpr std::size_t kPartitions = std::size_t{1} << kPartitionBits;
+inline std::size_t partitionOf(std::uint64_t hash) {
+    return hash >> (64 - kPartitionBits);
+}
+// The hash a table works with: bit 0 is left free for the search's own use.
+template <typename Key> inline std::uint64_t hashOf(const Key& key) {
+    return key.hash() & ~std::uint64_t{1};
+}
+inline std::uint8_t tagOf(std::uint64_t hash) {
+    return static_cast<std::uint8_t>((hash >> 1) & 0x7F);
+}
+
+} // namespace
+} // namespace quorvix

@@ -1,0 +1,615 @@
+#pragma once
+
+// The breadth-first search behind solve(). Included by one translation unit per instruction
+// set; everything here has internal linkage so the variants never mix.
+
+#include "dead.h"
+#include "engine.h"
+#include "keys.h"
+#include "memory.h"
+#include "solver.h"
+#include "state_table.h"
+
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <stop_token>
+#include <utility>
+#include <vector>
+
+namespace quorvix {
+namespace {
+
+// How far a search has got, kept up to date while it runs, so that a search that gives up
+// still says what it proved.
+struct Reached {
+    int proven = 0;           // no cleared state within this many moves
+    std::uint64_t states = 1; // the start and every state stored
+};
+
+// A solution found by following the marks, and how many there are.
+struct Shortest {
+    std::vector<int> moves;
+    std::uint64_t count = 0; // saturating at 2^64 - 1
+};
+
+// The result of one breadth-first pass.
+struct PassResult {
+    int goal = -1;            // the depth of the first cleared state met, if any
+    bool exhausted = false;   // no state left to expand before the limit
+    std::uint64_t states = 1; // the start and every state stored
+};
+
+template <typename Key, typename Depth> class Search {
+  public:
+    using Table = StateTable<Key, Depth>;
+    template <typename T> using List = std::vector<T, MeteredAllocator<T>>;
+
+    Search(const TiltEngine& engine, const LoneBlockTest* dead, const SolveOptions& options,
+           Meter& meter, int depthLimit, Reached& reached)
+        : engine_(engine), dead_(dead), options_(options), meter_(meter), limit_(depthLimit),
+          reached_(reached), tables_(kPartitions) {
+        // Past their first few groups, tables take different sizes, so that they do not all
+        // grow at the same moment: their fill spreads out instead of sawing up and down
+        // together. A small search keeps small tables, which it goes through once a depth.
+        for (std::size_t p = 0; p < kPartitions; ++p) {
+            tables_[p].setStop(options.stop);
+            tables_[p].setStaggeredGroups(static_cast<std::size_t>(
+                256.0 / Table::kGroup *
+                    std::pow(1.0 + Table::kGrowNum / 8.0, static_cast<double>(p) / kPartitions) +
+                0.5));
+            current_.push_back({List<Key>(MeteredAllocator<Key>(&meter))});
+            next_.push_back({List<Key>(MeteredAllocator<Key>(&meter))});
+        }
+    }
+
+    // Breadth first from `start` (reached by `last`, 0 for none) through depth `limit_`,
+    // storing the depth of every state.
+    PassResult run(const Position& start, int last) {
+        PassResult result;
+        lastProgress_ = std::chrono::steady_clock::now();
+        if (limit_ <= 0)
+            return result;
+        // The start: its board need not be settled, so a child that equals it is still
+        // expanded.
+        Buffers& own = buffers_.local();
+        for (int d = 1; d <= 4; ++d) {
+            if (d == last)
+                continue;
+            const Position child = engine_.tilt(start, d);
+            if (TiltEngine::cleared(child)) {
+                result.goal = 1;
+                return result;
+            }
+            if (dead_ && dead_->dead(child))
+                continue;
+            push(own, Key::of(child, d), false);
+        }
+        reached_.proven = 1;
+        insertAll(1);
+        progress(1, true);
+        for (int depth = 1; depth < limit_; ++depth) {
+            std::swap(current_, next_);
+            for (auto& part : next_)
+                part.keys.clear();
+            if (frontier() == 0) {
+                result.exhausted = true;
+                break;
+            }
+            const std::uint64_t before = totalStates();
+            if (expandLayer(depth)) {
+                result.goal = depth + 1;
+                result.states = 1 + before;
+                dropLayers();
+                return result;
+            }
+            reached_.proven = depth + 1;
+            progress(depth + 1, true);
+        }
+        result.states = 1 + totalStates();
+        reached_.proven = limit_;
+        return result;
+    }
+
+    // The first shortest solution in move order and the number of shortest solutions, after a
+    // run that met the goal. Going back from the goal one depth at a time, every state of that
+    // depth counts its ways to the goal, the sum over its children one depth on, all tables in
+    // parallel; a state with any is marked, and the counted ones go into a small set that the
+    // next depth looks its children up in. Then the moves follow the first marked child from
+    // the start.
+    Shortest shortest(const Position& start, int last, int goal) {
+        std::vector<List<Tally>> counted;
+        for (std::size_t p = 0; p < kPartitions; ++p)
+            counted.emplace_back(MeteredAllocator<Tally>(&meter_));
+        WaysSet above(meter_);
+        const std::uint64_t states = totalStates();
+        for (int depth = goal - 1; depth >= 1; --depth) {
+            eachTable([&](std::size_t p) { countWays(p, depth, goal, above, counted[p]); }, states);
+            // Marked once the depth is counted: counting scans the depths a mark changes.
+            for (std::size_t p = 0; p < kPartitions; ++p)
+                for (const Tally& t : counted[p])
+                    tables_[p].depthAt(t.slot) |= kLeads;
+            above.fill(counted);
+            checkStop();
+        }
+        Shortest out;
+        for (int d = 1; d <= 4; ++d)
+            if (d != last)
+                out.count = addWays(out.count, ways(engine_.tilt(start, d), d, 1, goal, above));
+        Position p = start;
+        for (int depth = 0; depth < goal; ++depth) {
+            for (int d = 1; d <= 4; ++d) {
+                if (d == last)
+                    continue;
+                const Position child = engine_.tilt(p, d);
+                if (leads(child, d, depth + 1, goal)) {
+                    out.moves.push_back(d);
+                    p = child;
+                    last = d;
+                    break;
+                }
+            }
+        }
+        return out;
+    }
+
+  private:
+    // Marks a state of the goal's way; its depth is below this bit.
+    static constexpr Depth kLeads = Depth(1) << (8 * sizeof(Depth) - 1);
+
+    // A marked state, its slot in its table and its ways to the goal.
+    struct Tally {
+        Key key;
+        std::size_t slot;
+        std::uint64_t ways;
+    };
+
+    static std::uint64_t addWays(std::uint64_t a, std::uint64_t b) {
+        std::uint64_t sum;
+        return __builtin_add_overflow(a, b, &sum) ? ~std::uint64_t{0} : sum;
+    }
+
+    // The marked states of one depth with their ways, open addressing at most half full: a
+    // shortest way passes few states, so this stays small beside the tables and in cache.
+    class WaysSet {
+      public:
+        explicit WaysSet(Meter& meter) : slots_(MeteredAllocator<Slot>(&meter)) {}
+
+        void fill(const std::vector<List<Tally>>& counted) {
+            std::size_t n = 0;
+            for (const auto& part : counted)
+                n += part.size();
+            slots_.clear();
+            slots_.resize(std::bit_ceil(std::max<std::size_t>(16, 2 * n)));
+            mask_ = slots_.size() - 1;
+            shapes_ = {};
+            for (const auto& part : counted)
+                for (const Tally& t : part) {
+                    Shapes& shapes = shapes_[t.key.last()];
+                    if (shapes.count < kShapes)
+                        shapes.lines[shapes.count] = lineCounts(t.key.last(), t.key.occupied());
+                    ++shapes.count;
+                    std::size_t i = spot(t.key);
+                    while (slots_[i].ways)
+                        i = (i + 1) & mask_;
+                    slots_[i] = {t.key, t.ways};
+                }
+        }
+
+        // Whether a tilt `d` of a state with the loose tiles `occupied` may lead to a state in
+        // the set. A tile never leaves its row in a tilt left or right, nor its column in one
+        // up or down, and tiles only vanish: every line of the child holds at most the tiles
+        // it held. Most tilts need not be made at all.
+        bool mayReach(int d, std::uint64_t occupied) const {
+            const Shapes& shapes = shapes_[d];
+            if (shapes.count == 0)
+                return false;
+            if (shapes.count > kShapes)
+                return true;
+            constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+            const std::uint64_t have = lineCounts(d, occupied) | kHigh;
+            for (std::size_t i = 0; i < shapes.count; ++i)
+                if (((have - shapes.lines[i]) & kHigh) == kHigh) // no line holds more
+                    return true;
+            return false;
+        }
+
+        std::uint64_t find(const Key& key) const {
+            if (slots_.empty())
+                return 0;
+            for (std::size_t i = spot(key);; i = (i + 1) & mask_) {
+                const Slot& s = slots_[i];
+                if (!s.ways || s.key == key)
+                    return s.ways;
+            }
+        }
+
+      private:
+        struct Slot {
+            Key key{};
+            std::uint64_t ways = 0; // 0: free
+        };
+        std::size_t spot(const Key& key) const { return (hashOf(key) >> 7) & mask_; }
+
+        std::vector<Slot, MeteredAllocator<Slot>> slots_;
+        std::size_t mask_ = 0;
+        // The tiles in each row (left, right) or column (up, down), a byte each.
+        static std::uint64_t lineCounts(int d, std::uint64_t occupied) {
+            if (d <= 2) { // byte r is row r
+                std::uint64_t x = occupied - ((occupied >> 1) & 0x5555555555555555ULL);
+                x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+                return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+            }
+            std::uint64_t lines = 0;
+            for (int c = 0; c < 8; ++c)
+                lines |= static_cast<std::uint64_t>(
+                             std::popcount(occupied & (engine_detail::kColumn0 << c)))
+                         << (8 * c);
+            return lines;
+        }
+
+        // The states of the set by the direction that reached them: their line counts, while
+        // there are few enough to compare one by one.
+        static constexpr std::size_t kShapes = 8;
+        struct Shapes {
+            std::size_t count = 0;
+            std::array<std::uint64_t, kShapes> lines{};
+        };
+        std::array<Shapes, 5> shapes_{};
+    };
+
+    // Whether the state reached by `d` at `depth` lies on a shortest way to the goal, once
+    // that depth is marked.
+    bool leads(const Position& child, int d, int depth, int goal) const {
+        if (depth == goal)
+            return TiltEngine::cleared(child);
+        if (TiltEngine::cleared(child))
+            return false;
+        const Key key = Key::of(child, d);
+        const std::uint64_t hash = hashOf(key);
+        const Depth* mark = tables_[partitionOf(hash)].find(key, hash);
+        return mark && *mark == (static_cast<Depth>(depth) | kLeads);
+    }
+
+    // The shortest ways to the goal from the state reached by `d` at `depth`, with the marked
+    // states of that depth in `above`. Only a state met at that depth can be in it, so the
+    // tables need no look-up.
+    static std::uint64_t ways(const Position& child, int d, int depth, int goal,
+                              const WaysSet& above) {
+        if (depth == goal)
+            return TiltEngine::cleared(child) ? 1 : 0;
+        return above.find(Key::of(child, d));
+    }
+
+    void countWays(std::size_t p, int depth, int goal, const WaysSet& above, List<Tally>& out) {
+        out.clear();
+        std::uint32_t sinceCheck = 0;
+        tables_[p].forEachAt(static_cast<Depth>(depth), [&](const Key& key, std::size_t slot) {
+            if (++sinceCheck == 4096) {
+                sinceCheck = 0;
+                checkStop();
+            }
+            const int from = key.last();
+            const std::uint64_t occupied = key.occupied();
+            unsigned tilts = 0;
+            for (int d = 1; d <= 4; ++d)
+                if (d != from && (depth + 1 == goal || above.mayReach(d, occupied)))
+                    tilts |= 1u << d;
+            if (!tilts)
+                return;
+            const Position pos = key.position();
+            std::uint64_t total = 0;
+            for (int d = 1; d <= 4; ++d)
+                if (tilts & (1u << d))
+                    total = addWays(total, ways(engine_.tilt(pos, d), d, depth + 1, goal, above));
+            if (total)
+                out.push_back({key, slot, total});
+        });
+    }
+
+    // A child and its table hash, bit 0 set when it is not to be expanded.
+    struct Child {
+        Key key;
+        std::uint64_t hashQuiet;
+    };
+    // One thread's children of the chunk being expanded, by the table they go to.
+    struct Buffers {
+        std::vector<List<Child>> parts;
+    };
+
+    std::uint64_t totalStates() const {
+        std::uint64_t n = 0;
+        for (const auto& t : tables_)
+            n += t.size();
+        return n;
+    }
+
+    std::uint64_t frontier() const {
+        std::uint64_t n = 0;
+        for (const auto& part : current_)
+            n += part.keys.size();
+        return n;
+    }
+
+    void push(Buffers& b, const Key& key, bool quiet) {
+        if (b.parts.empty()) {
+            b.parts.reserve(kPartitions);
+            for (std::size_t p = 0; p < kPartitions; ++p)
+                b.parts.emplace_back(MeteredAllocator<Child>(&meter_));
+        }
+        const std::uint64_t hash = hashOf(key);
+        b.parts[partitionOf(hash)].push_back({key, hash | (quiet ? 1 : 0)});
+    }
+
+    // Calls f(p) for every table, on all threads when there is `work` enough for them.
+    template <typename F> void eachTable(F&& f, std::uint64_t work) {
+        if (threads_ == 1 || work < 4096) {
+            for (std::size_t p = 0; p < kPartitions; ++p)
+                f(p);
+            return;
+        }
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kPartitions, 1),
+                          [&](const tbb::blocked_range<std::size_t>& range) {
+                              for (std::size_t p = range.begin(); p != range.end(); ++p)
+                                  f(p);
+                          });
+    }
+
+    // Once the goal is met, only the tables are needed.
+    void dropLayers() {
+        for (auto* layer : {&current_, &next_})
+            for (auto& part : *layer)
+                List<Key>(MeteredAllocator<Key>(&meter_)).swap(part.keys);
+        for (auto& b : buffers_)
+            for (auto& part : b.parts)
+                List<Child>(MeteredAllocator<Child>(&meter_)).swap(part);
+        pending_ = 0;
+    }
+
+    void checkStop() const {
+        if (options_.stop.stop_requested())
+            throw Stopped{};
+    }
+
+    void progress(int depth, bool force) {
+        if (!options_.progress)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!force && now - lastProgress_ < std::chrono::milliseconds(100))
+            return;
+        lastProgress_ = now;
+        options_.progress(SolveProgress{depth, 1 + totalStates(), meter_.used()});
+    }
+
+    // Expands every state of the current layer, a chunk at a time: the chunk's states are
+    // expanded in parallel into per-thread buffers sorted by table, then every table takes
+    // its children, in parallel. Answers true when a child is cleared.
+    bool expandLayer(int depth) {
+        // A chunk's children should still be in the caches when they are entered: about half a
+        // megabyte of them for each thread.
+        const std::size_t bufferBytes =
+            std::min(threads_ * (std::size_t{512} << 10), std::size_t{64} << 20);
+        const std::size_t chunk = std::max<std::size_t>(2048, bufferBytes / (3 * sizeof(Child)));
+        // The layer's lists end to end: chunks run across tables, so that a narrow layer still
+        // gives every thread work between two entries of the children.
+        std::array<std::size_t, kPartitions + 1> start{};
+        for (std::size_t p = 0; p < kPartitions; ++p)
+            start[p + 1] = start[p] + current_[p].keys.size();
+        const std::size_t total = start[kPartitions];
+        const auto expandRange = [&](std::size_t first, std::size_t last) {
+            Buffers& own = buffers_.local();
+            std::size_t p = static_cast<std::size_t>(
+                std::upper_bound(start.begin(), start.end(), first) - start.begin() - 1);
+            for (; first < last; ++p) {
+                const std::size_t end = std::min(last, start[p + 1]);
+                if (first < end && expand(current_[p].keys, first - start[p], end - start[p], own))
+                    return true;
+                first = end;
+            }
+            return false;
+        };
+        std::size_t done = 0; // the lists before this one are expanded
+        for (std::size_t first = 0; first < total; first += chunk) {
+            const std::size_t last = std::min(total, first + chunk);
+            std::atomic<bool> cleared{false};
+            if (threads_ == 1 || last - first <= 512)
+                cleared = expandRange(first, last);
+            else
+                tbb::parallel_for(tbb::blocked_range<std::size_t>(first, last, 256),
+                                  [&](const tbb::blocked_range<std::size_t>& range) {
+                                      if (!cleared && expandRange(range.begin(), range.end()))
+                                          cleared = true;
+                                  });
+            if (cleared)
+                return true;
+            checkStop();
+            pending_ += last - first;
+            if (pending_ >= chunk) {
+                pending_ = 0;
+                insertAll(depth + 1);
+                progress(reached_.proven, false);
+            }
+            // Done with: their memory goes back at once.
+            for (; done < kPartitions && start[done + 1] <= last; ++done)
+                List<Key>(MeteredAllocator<Key>(&meter_)).swap(current_[done].keys);
+        }
+        if (pending_) {
+            pending_ = 0;
+            insertAll(depth + 1);
+        }
+        return false;
+    }
+
+    bool expand(const List<Key>& parents, std::size_t first, std::size_t last, Buffers& own) {
+        for (std::size_t i = first; i < last; ++i) {
+            if (((i - first) & 255) == 255)
+                checkStop();
+            const Key& parent = parents[i];
+            const Position pos = parent.position();
+            const int from = parent.last();
+            for (int d = 1; d <= 4; ++d) {
+                if (d == from)
+                    continue;
+                const Position child = engine_.tilt(pos, d);
+                if (TiltEngine::cleared(child))
+                    return true;
+                if (dead_ && dead_->dead(child))
+                    continue;
+                // A tilt that moved nothing is a state of its own, but it is never expanded:
+                // its board is settled in the parent's direction too, so each of its children
+                // is the parent or one of the parent's other children, all met already.
+                push(own, Key::of(child, d), child == pos);
+            }
+        }
+        return false;
+    }
+
+    // Every table takes the children sorted to it; new ones that are to be expanded join
+    // the next layer.
+    void insertAll(int childDepth) {
+        std::size_t children = 0;
+        for (const auto& b : buffers_)
+            for (const auto& part : b.parts)
+                children += part.size();
+        eachTable([&](std::size_t p) { insertInto(p, childDepth); }, children);
+        for (auto& b : buffers_)
+            for (auto& part : b.parts)
+                part.clear();
+        reached_.states = 1 + totalStates();
+    }
+
+    void insertInto(std::size_t p, int childDepth) {
+        Table& table = tables_[p];
+        List<Key>& next = next_[p].keys;
+        // Control bytes are fetched this many children ahead, keys half as many.
+        constexpr std::size_t kAhead = 16, kKeyAhead = 8;
+        std::uint32_t sinceCheck = 0;
+        for (auto& b : buffers_) {
+            if (b.parts.empty())
+                continue;
+            const auto& part = b.parts[p];
+            const std::size_t n = part.size();
+            const Child* children = part.data();
+            for (std::size_t j = 0; j < std::min(kAhead, n); ++j)
+                table.prefetchControl(children[j].hashQuiet);
+            for (std::size_t j = 0; j < std::min(kKeyAhead, n); ++j)
+                table.prefetchKey(children[j].hashQuiet & ~std::uint64_t{1});
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i + kAhead < n)
+                    table.prefetchControl(children[i + kAhead].hashQuiet);
+                if (i + kKeyAhead < n)
+                    table.prefetchKey(children[i + kKeyAhead].hashQuiet & ~std::uint64_t{1});
+                if (++sinceCheck == 4096) {
+                    sinceCheck = 0;
+                    checkStop();
+                }
+                const Child& c = children[i];
+                if (table.insert(c.key, c.hashQuiet & ~std::uint64_t{1},
+                                 static_cast<Depth>(childDepth), meter_) &&
+                    !(c.hashQuiet & 1))
+                    next.push_back(c.key);
+            }
+        }
+    }
+
+    const TiltEngine& engine_;
+    const LoneBlockTest* dead_;
+    const SolveOptions& options_;
+    Meter& meter_;
+    int limit_;
+    Reached& reached_;
+    std::vector<Table> tables_;
+    // The states to expand at this depth, and the new ones for the next, by table.
+    struct alignas(64) Lane {
+        List<Key> keys;
+    };
+    std::vector<Lane> current_, next_;
+    std::size_t pending_ = 0; // parents expanded since the children were last entered
+    // The threads of the arena the search runs in.
+    const std::size_t threads_ = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
+    tbb::enumerable_thread_specific<Buffers> buffers_;
+    std::chrono::steady_clock::time_point lastProgress_;
+};
+
+// One pass answers whether and how soon the board clears; for a solved level the depths it kept
+// give the moves and their number.
+template <typename Key, typename Depth>
+SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
+                       const SolveOptions& options, Meter& meter, Reached& reached) {
+    SolveResult result;
+    const int limit = options.moveLimit;
+    Search<Key, Depth> search(engine, dead, options, meter, limit, reached);
+    const PassResult pass = search.run(engine.start(), options.lastDirection);
+    result.states = pass.states;
+    if (pass.goal < 0) {
+        result.status = SolveStatus::Unsolvable;
+        result.exhausted = pass.exhausted;
+        result.provenDepth = std::max(0, limit);
+        return result;
+    }
+    result.provenDepth = reached.proven = pass.goal - 1;
+    reached.states = pass.states;
+    Shortest found = search.shortest(engine.start(), options.lastDirection, pass.goal);
+    result.moves = std::move(found.moves);
+    result.shortestSolutions = found.count;
+    result.status = SolveStatus::Solved;
+    return result;
+}
+
+// A byte holds the depth and the mark of a way to the goal up to this limit.
+constexpr int kByteDepthLimit = 127;
+
+template <typename Key>
+SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
+                       const SolveOptions& options, Meter& meter, Reached& reached) {
+    if (options.moveLimit <= kByteDepthLimit)
+        return solveKeyed<Key, std::uint8_t>(engine, dead, options, meter, reached);
+    return solveKeyed<Key, std::uint16_t>(engine, dead, options, meter, reached);
+}
+
+inline SolveResult gaveUp(GiveUpReason reason, const Reached& reached) {
+    SolveResult result;
+    result.status = SolveStatus::GaveUp;
+    result.reason = reason;
+    result.provenDepth = reached.proven;
+    result.states = reached.states;
+    return result;
+}
+
+// For a board that needs a search: solve() has answered the others already.
+inline SolveResult solveWith(const Board& board, const SolveOptions& options) {
+    SolveResult result;
+    Meter meter(options.memoryBudget);
+    const TiltEngine engine(board);
+    const Position start = engine.start();
+    const LoneBlockTest dead(engine.walls(), start);
+    const LoneBlockTest* test = options.pruneDead ? &dead : nullptr;
+    const int threads = options.threads > 0 ? options.threads : availableCores();
+    Reached reached;
+    try {
+        tbb::task_arena arena(threads);
+        arena.execute([&] {
+            if (TiltEngine::tiles(start) <= PackedKey::kMaxTiles)
+                result = solveKeyed<PackedKey>(engine, test, options, meter, reached);
+            else
+                result = solveKeyed<FullKey>(engine, test, options, meter, reached);
+        });
+    } catch (const Stopped&) {
+        result = gaveUp(GiveUpReason::Stopped, reached);
+    } catch (const std::bad_alloc&) {
+        result = gaveUp(GiveUpReason::MemoryBudget, reached);
+    }
+    result.peakBytes = meter.peak();
+    return result;
+}
+
+} // namespace
+} // namespace quorvix
