@@ -10,6 +10,8 @@ import subprocess
 import sys
 import time
 
+import pyatspi
+
 LOG = os.environ["ORCA_LOG"]
 UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)' ?(?:voice=\w+)?\{")
 PROMPT = 8.0  # seconds a text may take to be said on a loaded machine
@@ -102,6 +104,29 @@ def drag(wid, start, end):
     return run
 
 
+def map_filled(seconds=PROMPT):
+    """Waits until every editor cell's description holds its what-if words, as a screen reader
+    reads them over AT-SPI."""
+    def descriptions():
+        desktop = pyatspi.Registry.getDesktop(0)
+        apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+        editor = next((a for a in apps if a is not None and a.name == "Quorvix Level Editor"),
+                      None)
+        if editor is None:
+            return []
+        return [c.description for c in pyatspi.utils.findAllDescendants(
+            editor, lambda c: c is not None and c.getRoleName() == "table cell")]
+
+    deadline = time.monotonic() + seconds
+    while True:
+        got = descriptions()
+        if len(got) == 64 and all("here:" in d and "checking" not in d for d in got):
+            return
+        if time.monotonic() > deadline:
+            fail(f"the what-if map did not fill in: {got}")
+        time.sleep(0.1)
+
+
 def main():
     orca = Orca()
     orca.step("the editor opens", lambda: None,
@@ -136,6 +161,20 @@ def main():
               ["Row 3, column 6: BlockA", "Row 3, column 7: BlockA", "Clears in 1 of 4"])
     orca.step("a click that changes nothing", click(wid1, *cell(6, 2)),
               ["Row 3, column 7: BlockA"])
+
+    # The what-if map: a cell heard as the marker reaches it says what painting BlockA there
+    # would do, and hidden again, only its name.
+    orca.step("Ctrl+I shows the map", keys("ctrl+i"), [])
+    map_filled()
+    orca.step("Down on the map", keys("Down"),
+              ["Row 4, column 7: Blank", "BlockA here: clears in 1; now 1"])
+    orca.step("Up on the map", keys("Up"),
+              ["Row 3, column 7: BlockA", "BlockA here: no change; now 1"])
+    orca.step("Ctrl+I hides the map", keys("ctrl+i"), [])
+    for key, cell_name in [("Down", "Row 4, column 7: Blank"), ("Up", "Row 3, column 7: BlockA")]:
+        said = orca.step(f"{key} with the map hidden", keys(key), [cell_name])
+        if any("here:" in s for s in said):
+            fail(f"the hidden map was read: {said}")
 
     # Paste Level's refusal is a message box, which Orca reads as an alert.
     subprocess.run(["xclip", "-selection", "clipboard"], input="no listing here\n",
