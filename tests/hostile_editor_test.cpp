@@ -124,8 +124,9 @@ class HostileEditorTest : public QObject {
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(editor.get(), Qt::Key_V, Qt::ControlModifier);
-        // A generous bound: the message once held the whole value and took seconds to show.
-        QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+        // A generous bound, for a loaded machine and the sanitizers too: the message once held
+        // the whole value and took seconds to show (4.5 s for this one).
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(host->messages.size(), std::size_t(1));
         const QString message = QString::fromStdString(host->messages[0].text);
         QVERIFY2(message.startsWith(start), qPrintable(message));
