@@ -23,6 +23,7 @@
 
 using namespace quorvix;
 using quorvix::testing::FakeHost;
+using quorvix::testing::kNineteenMoves;
 
 using quorvix::testing::kTwoMoves;
 
@@ -81,16 +82,6 @@ const char* const kNoBlocks = "#......."
                               "........"
                               "........"
                               "......##";
-
-// Cleared in 19 moves at the fewest.
-const char* const kNineteenMoves = "........"
-                                   "........"
-                                   ".C....A."
-                                   "C...A..."
-                                   "......B."
-                                   "#......B"
-                                   "..#B...."
-                                   "..BsC#..";
 
 constexpr int kSearchMs = 20000;
 

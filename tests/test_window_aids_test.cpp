@@ -21,19 +21,10 @@
 
 using namespace quorvix;
 using quorvix::testing::FakeHost;
+using quorvix::testing::kOneMove;
 using quorvix::testing::kTwoMoves;
 
 namespace {
-
-// Two As a tilt left apart.
-constexpr const char* kOneMove = "A.A....."
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........";
 
 // Cleared in 3 at the fewest: up, right, down.
 constexpr const char* kThreeMoves = "A......#"
