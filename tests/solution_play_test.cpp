@@ -2,6 +2,7 @@
 #include "fake_host.h"
 #include "form1.h"
 #include "form2.h"
+#include "paint_board.h"
 #include "slide.h"
 #include "solution_player.h"
 
@@ -24,6 +25,7 @@
 using namespace quorvix;
 using quorvix::testing::FakeHost;
 using quorvix::testing::kNineteenMoves;
+using quorvix::testing::paintBoard;
 
 using quorvix::testing::kTwoMoves;
 
@@ -98,12 +100,8 @@ class SolutionPlayTest : public QObject {
     std::unique_ptr<Form1> editor;
 
     void setLevel(const char* picture, const QString& moveLimit) {
-        const Board b = Board::fromPicture(picture);
-        for (int i = 0; i < Board::kCells; ++i) {
-            editor->option(b.at(i) + 1)->click();
-            editor->cellClick(i);
-        }
-        QCOMPARE(editor->board(), b);
+        paintBoard(*editor, picture);
+        QCOMPARE(editor->board(), Board::fromPicture(picture));
         editor->Text2()->setText(moveLimit);
     }
     Form2& openTest() {
