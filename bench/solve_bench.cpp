@@ -3,6 +3,7 @@
 // random boards; then the searches on the dense reference board (unsolvable, so
 // the plain 99-move search must meet every state), the hardest random boards
 // found, and how fast a running search stops.
+#include "boards.h"
 #include "engine.h"
 #include "parse.h"
 #include "remove.h"
@@ -151,14 +152,7 @@ BENCHMARK(BM_SolveHard3)->Apply(threadArgs);
 
 // The live check searches after every click: a level of a few hundred states, cleared in 19.
 void BM_SolveSmall(benchmark::State& state) {
-    const Board board = Board::fromPicture("........"
-                                           "........"
-                                           ".C....A."
-                                           "C...A..."
-                                           "......B."
-                                           "#......B"
-                                           "..#B...."
-                                           "..BsC#..");
+    const Board board = Board::fromPicture(quorvix::testing::kNineteenMoves);
     SolveOptions options;
     options.moveLimit = 20;
     options.threads = 1;

@@ -1,6 +1,7 @@
 // The editor's what-if map: every cell of a level proved with one tile painted there, as the
 // editor does it (the cells side by side on all cores but one, each on one thread with a small
 // budget first) and, side by side with it, one cell after another on all those threads.
+#include "boards.h"
 #include "parse.h"
 #include "solver.h"
 #include "what_if.h"
@@ -18,16 +19,7 @@
 namespace {
 
 using namespace quorvix;
-
-// Cleared in 18 moves at the fewest after some 70 000 states: an ordinary level near the top.
-constexpr const char* kOrdinary = "s#s.AC.s"
-                                  "...s..AA"
-                                  ".Cs#BA.A"
-                                  ".ss...A#"
-                                  "#..A#A#C"
-                                  ".#CA...."
-                                  ".#sCA##A"
-                                  ".Bs...B.";
+using quorvix::testing::kOrdinary;
 
 Board fromFile(const char* path, int index = 0) {
     std::ifstream in(path, std::ios::binary);

@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "live_check.h"
+#include "paint_board.h"
 #include "slide.h"
 #include "solution_player.h"
 
@@ -23,6 +24,7 @@
 
 using namespace quorvix;
 using quorvix::testing::FakeHost;
+using quorvix::testing::paintBoard;
 
 namespace {
 
@@ -69,11 +71,7 @@ class AccessibilityTest : public QObject {
     QAccessibleInterface* board() const { return QAccessible::queryAccessibleInterface(grid()); }
 
     void setLevel(const char* picture, const QString& moveLimit) {
-        const Board b = Board::fromPicture(picture);
-        for (int i = 0; i < Board::kCells; ++i) {
-            editor->option(b.at(i) + 1)->click();
-            editor->cellClick(i);
-        }
+        paintBoard(*editor, picture);
         editor->option(1)->click();
         editor->Text2()->setText(moveLimit);
     }

@@ -3,8 +3,8 @@
 #include "listing.h"
 #include "solver.h"
 #include "tiles.h"
+#include "tool_run.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -21,23 +21,14 @@
 using namespace quorvix;
 
 using quorvix::testing::kTwoMoves;
+using quorvix::testing::Run;
+using quorvix::testing::runTool;
 
 namespace {
 
-struct Run {
-    int code;
-    QByteArray out, err;
-};
-
 Run check(const QStringList& args, const QByteArray& input = {},
           const CheckEnvironment& environment = {}) {
-    QByteArray inBytes = input, outBytes, errBytes;
-    QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
-    in.open(QIODevice::ReadOnly);
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = runCheck(args, in, out, err, environment);
-    return {code, outBytes, errBytes};
+    return runTool(runCheck, args, input, environment);
 }
 
 QByteArray listing(const char* caption, const char* picture, const char* limit,

@@ -27,20 +27,15 @@
 using namespace quorvix;
 using quorvix::testing::FakeHost;
 
+using quorvix::testing::kDense;
 using quorvix::testing::kEmpty;
+using quorvix::testing::kNineteenMoves;
+using quorvix::testing::kOneMove;
+using quorvix::testing::kOrdinary;
 using quorvix::testing::kTwoMoves;
 
 namespace {
 
-// Two blocks A a tilt left apart.
-constexpr const char* kOneMove = "A.A....."
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........";
 // Two As a stone apart in a closed corridor: the stone stays between them for ever, which only
 // a search shows.
 constexpr const char* kNeverMeet = "#####..."
@@ -51,33 +46,6 @@ constexpr const char* kNeverMeet = "#####..."
                                    "........"
                                    "........"
                                    "........";
-// Cleared in 19 moves at the fewest, about 2000 states.
-constexpr const char* kNineteenMoves = "........"
-                                       "........"
-                                       ".C....A."
-                                       "C...A..."
-                                       "......B."
-                                       "#......B"
-                                       "..#B...."
-                                       "..BsC#..";
-// Cleared in 18 moves at the fewest, after some 70 000 states: an ordinary level near the top.
-constexpr const char* kOrdinary = "s#s.AC.s"
-                                  "...s..AA"
-                                  ".Cs#BA.A"
-                                  ".ss...A#"
-                                  "#..A#A#C"
-                                  ".#CA...."
-                                  ".#sCA##A"
-                                  ".Bs...B.";
-// Cleared in 33 moves at the fewest, after a search of some 20 million states: seconds of work.
-constexpr const char* kDense = ".sB#.sB#"
-                               "#ss....s"
-                               ".s.s.sBs"
-                               "C.ssA##."
-                               "#C.sss#s"
-                               ".ssAss.."
-                               "sssBssss"
-                               "AsCsssB#";
 
 std::string listingOf(const char* picture, const char* limit, const char* caption = "Pasted",
                       const char* password = "BCDF") {

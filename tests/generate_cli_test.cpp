@@ -3,8 +3,8 @@
 #include "generate.h"
 #include "listing.h"
 #include "parse.h"
+#include "tool_run.h"
 
-#include <QBuffer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,34 +12,19 @@
 #include <stop_token>
 
 using namespace quorvix;
+using quorvix::testing::Run;
+using quorvix::testing::runTool;
 
 namespace {
 
-struct Run {
-    int code;
-    QByteArray out, err;
-};
-
 Run generateWith(const QStringList& args, const QByteArray& input = {},
                  const CheckEnvironment& environment = {}) {
-    QByteArray inBytes = input, outBytes, errBytes;
-    QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
-    in.open(QIODevice::ReadOnly);
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = runGenerate(args, in, out, err, environment);
-    return {code, outBytes, errBytes};
+    return runTool(runGenerate, args, input, environment);
 }
 
 // quorvix-check with the count of shortest solutions on each line.
 Run checkPack(const QByteArray& pack) {
-    QByteArray inBytes = pack, outBytes, errBytes;
-    QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
-    in.open(QIODevice::ReadOnly);
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = runCheck({QStringLiteral("--count"), QStringLiteral("-")}, in, out, err);
-    return {code, outBytes, errBytes};
+    return runTool(runCheck, {QStringLiteral("--count"), QStringLiteral("-")}, pack);
 }
 
 std::vector<Level> levelsOf(const QByteArray& pack) {

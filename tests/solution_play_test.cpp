@@ -2,6 +2,7 @@
 #include "fake_host.h"
 #include "form1.h"
 #include "form2.h"
+#include "paint_board.h"
 #include "slide.h"
 #include "solution_player.h"
 
@@ -23,6 +24,8 @@
 
 using namespace quorvix;
 using quorvix::testing::FakeHost;
+using quorvix::testing::kNineteenMoves;
+using quorvix::testing::paintBoard;
 
 using quorvix::testing::kTwoMoves;
 
@@ -82,16 +85,6 @@ const char* const kNoBlocks = "#......."
                               "........"
                               "......##";
 
-// Cleared in 19 moves at the fewest.
-const char* const kNineteenMoves = "........"
-                                   "........"
-                                   ".C....A."
-                                   "C...A..."
-                                   "......B."
-                                   "#......B"
-                                   "..#B...."
-                                   "..BsC#..";
-
 constexpr int kSearchMs = 20000;
 
 QString q(const char* text) {
@@ -107,12 +100,8 @@ class SolutionPlayTest : public QObject {
     std::unique_ptr<Form1> editor;
 
     void setLevel(const char* picture, const QString& moveLimit) {
-        const Board b = Board::fromPicture(picture);
-        for (int i = 0; i < Board::kCells; ++i) {
-            editor->option(b.at(i) + 1)->click();
-            editor->cellClick(i);
-        }
-        QCOMPARE(editor->board(), b);
+        paintBoard(*editor, picture);
+        QCOMPARE(editor->board(), Board::fromPicture(picture));
         editor->Text2()->setText(moveLimit);
     }
     Form2& openTest() {

@@ -3,6 +3,7 @@
 #include "fake_host.h"
 #include "form1.h"
 #include "form2.h"
+#include "paint_board.h"
 #include "play_outcome.h"
 #include "slide.h"
 #include "solution_player.h"
@@ -21,19 +22,11 @@
 
 using namespace quorvix;
 using quorvix::testing::FakeHost;
+using quorvix::testing::kOneMove;
 using quorvix::testing::kTwoMoves;
+using quorvix::testing::paintBoard;
 
 namespace {
-
-// Two As a tilt left apart.
-constexpr const char* kOneMove = "A.A....."
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........";
 
 // Cleared in 3 at the fewest: up, right, down.
 constexpr const char* kThreeMoves = "A......#"
@@ -65,11 +58,7 @@ class TestWindowAidsTest : public QObject {
     std::unique_ptr<Form1> editor;
 
     void setLevel(const char* picture, const QString& moveLimit) {
-        const Board b = Board::fromPicture(picture);
-        for (int i = 0; i < Board::kCells; ++i) {
-            editor->option(b.at(i) + 1)->click();
-            editor->cellClick(i);
-        }
+        paintBoard(*editor, picture);
         editor->Text2()->setText(moveLimit);
     }
     Form2& openTest() {

@@ -18,37 +18,12 @@
 
 using namespace quorvix;
 using quorvix::testing::FakeHost;
+using quorvix::testing::kDense;
+using quorvix::testing::kNineteenMoves;
+using quorvix::testing::kOneMove;
 using quorvix::testing::kTwoMoves;
 
 namespace {
-
-// Two As a tilt left apart.
-constexpr const char* kOneMove = "A.A....."
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........"
-                                 "........";
-// Cleared in 19 at the fewest, some 2000 states.
-constexpr const char* kNineteenMoves = "........"
-                                       "........"
-                                       ".C....A."
-                                       "C...A..."
-                                       "......B."
-                                       "#......B"
-                                       "..#B...."
-                                       "..BsC#..";
-// Some 20 million states: seconds of work.
-constexpr const char* kDense = ".sB#.sB#"
-                               "#ss....s"
-                               ".s.s.sBs"
-                               "C.ssA##."
-                               "#C.sss#s"
-                               ".ssAss.."
-                               "sssBssss"
-                               "AsCsssB#";
 
 constexpr int kMapMs = 20000;
 

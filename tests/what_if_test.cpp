@@ -1,5 +1,7 @@
 #include "what_if.h"
 
+#include "boards.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,25 +15,8 @@
 namespace quorvix {
 namespace {
 
-// One row a line: '.' blank, '#' wall, 's' stone, 'A' 'B' 'C' blocks. Cleared in 19 at the
-// fewest, a few hundred states in a third of a megabyte.
-constexpr const char* kNineteenMoves = "........"
-                                       "........"
-                                       ".C....A."
-                                       "C...A..."
-                                       "......B."
-                                       "#......B"
-                                       "..#B...."
-                                       "..BsC#..";
-// Some 20 million states: seconds of work on every core.
-constexpr const char* kDense = ".sB#.sB#"
-                               "#ss....s"
-                               ".s.s.sBs"
-                               "C.ssA##."
-                               "#C.sss#s"
-                               ".ssAss.."
-                               "sssBssss"
-                               "AsCsssB#";
+using testing::kDense;
+using testing::kNineteenMoves;
 
 struct Delivery {
     std::uint64_t start;

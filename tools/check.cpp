@@ -1,6 +1,7 @@
 #include "check.h"
 
 #include "board_picture.h"
+#include "cli_common.h"
 #include "host_services.h"
 #include "listing.h"
 #include "movelimit.h"
@@ -114,20 +115,6 @@ QStringList problemsOf(const Level& level, QString (*value)(const std::string&))
     return problems;
 }
 
-// Only the digits 0 to 9, at least one: no sign, blank or other numeral that toInt() would take.
-bool plainDigits(const QString& text) {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
-}
-
-std::size_t systemPhysicalMemory() {
-    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0;
-    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
-}
-
 QString grouped(std::uint64_t n) {
     QString digits = QString::number(n);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
@@ -169,7 +156,7 @@ QString readableSize(std::size_t bytes) {
 class ProgressLine {
   public:
     ProgressLine(QIODevice& err, const QString& caption, const std::function<double()>& clock)
-        : err_(err), caption_(caption), clock_(clock), start_(clock()) {}
+        : line_(err), caption_(caption), clock_(clock), start_(clock()) {}
 
     void update(const SolveProgress& progress) {
         const double now = clock_(), running = now - start_;
@@ -179,23 +166,23 @@ class ProgressLine {
         lastShown_ = now;
         const auto rate =
             static_cast<std::uint64_t>(static_cast<double>(progress.states) / running);
-        // The caption comes escaped; the carriage return and the erase are the line's own.
-        err_.write("\r");
-        write(err_, QStringLiteral("%1: depth %2, %3 states, %4 states/s, %5 MB")
-                        .arg(caption_, QString::number(progress.depth), grouped(progress.states),
-                             grouped(rate), QString::number(progress.bytes >> 20)));
-        err_.write("\x1b[K");
+        // The caption comes escaped.
+        line_.show(QByteArray::fromStdString(terminalSafe(
+            QStringLiteral("%1: depth %2, %3 states, %4 states/s, %5 MB")
+                .arg(caption_, QString::number(progress.depth), grouped(progress.states),
+                     grouped(rate), QString::number(progress.bytes >> 20))
+                .toUtf8()
+                .toStdString())));
     }
 
     // Before the level's result goes to standard output.
     void erase() {
-        if (shown_)
-            err_.write("\r\x1b[K");
+        line_.erase();
         shown_ = false;
     }
 
   private:
-    QIODevice& err_;
+    RewrittenLine line_;
     const QString caption_;
     const std::function<double()>& clock_;
     const double start_;
@@ -485,8 +472,7 @@ QString memorySizeText(std::size_t bytes) {
 int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err,
              const CheckEnvironment& environment) {
     const int cores = availableCores();
-    const std::size_t physical =
-        environment.physicalMemory ? environment.physicalMemory : systemPhysicalMemory();
+    const std::size_t physical = physicalMemory(environment);
     QCommandLineParser parser;
     parser.setApplicationDescription(wrapped(QStringLiteral(
         "Checks Quorvix level listings: whether each level can be cleared within its move limit, "

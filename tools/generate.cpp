@@ -1,5 +1,6 @@
 #include "generate.h"
 
+#include "cli_common.h"
 #include "generator.h"
 #include "listing.h"
 #include "parse.h"
@@ -10,11 +11,10 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
-
-#include <unistd.h>
 
 namespace quorvix {
 
@@ -29,12 +29,6 @@ void write(QIODevice& device, const QString& text) {
 int usageError(QIODevice& err, const QString& message) {
     write(err, QStringLiteral("%1: %2\n").arg(QLatin1String(kName), message));
     return 2;
-}
-
-bool plainDigits(const QString& text) {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
 }
 
 // A whole number from 0 to `most`, digits only.
@@ -52,38 +46,26 @@ bool printable(const QString& text) {
                        [](QChar c) { return c.isPrint() && c != QChar::LineSeparator; });
 }
 
-std::size_t systemPhysicalMemory() {
-    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0;
-    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
-}
-
 // One line on standard error, rewritten in place, for a run longer than a second.
 class ProgressLine {
   public:
-    explicit ProgressLine(QIODevice& err, int wanted) : err_(err), wanted_(wanted) {}
+    explicit ProgressLine(QIODevice& err, int wanted) : line_(err), wanted_(wanted) {}
 
     void update(const GenerateProgress& p) {
         if (p.seconds <= 1.0)
             return;
-        shown_ = true;
-        write(err_, QStringLiteral("\r%1 of %2 levels, %3 boards proved, %4 s\x1b[K")
-                        .arg(p.found)
-                        .arg(wanted_)
-                        .arg(p.proofs)
-                        .arg(static_cast<int>(p.seconds)));
+        line_.show(QStringLiteral("%1 of %2 levels, %3 boards proved, %4 s")
+                       .arg(p.found)
+                       .arg(wanted_)
+                       .arg(p.proofs)
+                       .arg(static_cast<int>(p.seconds))
+                       .toUtf8());
     }
-    void erase() {
-        if (shown_)
-            write(err_, QStringLiteral("\r\x1b[K"));
-        shown_ = false;
-    }
+    void erase() { line_.erase(); }
 
   private:
-    QIODevice& err_;
+    RewrittenLine line_;
     const int wanted_;
-    bool shown_ = false;
 };
 
 } // namespace
@@ -91,8 +73,7 @@ class ProgressLine {
 int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err,
                 const CheckEnvironment& environment) {
     const int cores = availableCores();
-    const std::size_t physical =
-        environment.physicalMemory ? environment.physicalMemory : systemPhysicalMemory();
+    const std::size_t physical = physicalMemory(environment);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Writes Quorvix levels that need exactly the moves asked for, each proven by the "

@@ -10,31 +10,13 @@ if ! command -v orca >/dev/null; then
     echo "SKIP: orca is not installed (Debian package orca)"
     exit 77
 fi
-if [ -z "${QUORVIX_E2E_BUS:-}" ]; then
-    # A private session bus, so that the accessibility bus and its screen reader are ours alone.
-    QUORVIX_E2E_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-work=$(mktemp -d)
-pids=()
-. "$here/display.sh"
-cleanup() {
-    for p in "${pids[@]}" "${x_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_display
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+. "$here/accessibility_bus.sh" "$@"
+start_accessibility_bus
 
 # Its own settings folder: a first start with no settings, as a new user has it. Speech
 # Dispatcher's start is refused at once (a spawned one would hold Orca's start until it ends),
 # so nothing is spoken aloud; the log still has every utterance.
-export XDG_RUNTIME_DIR="$work/runtime" SPEECHD_CMD=/bin/false
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+export SPEECHD_CMD=/bin/false
 mkdir "$work/prefs"
 # Orca itself, with its debug log written a line at a time so that each utterance can be read
 # as soon as it is said.

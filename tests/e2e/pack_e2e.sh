@@ -8,18 +8,7 @@ set -euo pipefail
 editor=$1
 example=$2
 here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${QUORVIX_E2E_BUS:-}" ]; then
-    QUORVIX_E2E_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-work=$(mktemp -d)
-pids=()
-. "$here/display.sh"
-cleanup() {
-    for p in "${pids[@]}" "${x_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/accessibility_bus.sh" "$@"
 fail() {
     echo "FAIL: $*" >&2
     import -window root "${E2E_FAILURE_SHOT:-/tmp/quorvix-pack-failure.png}" 2>/dev/null || true
@@ -27,12 +16,8 @@ fail() {
     exit 1
 }
 
-start_display
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
-pids+=($!)
-sleep 0.5
-export XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_accessibility_bus
+export XDG_DATA_HOME="$work/data"
 
 # The example pack (CR LF) and, after a comment, a fourth level under the first one's caption.
 pack=$work/pack.asm

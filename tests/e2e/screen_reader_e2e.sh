@@ -5,27 +5,9 @@
 set -euo pipefail
 editor=$1
 here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${QUORVIX_E2E_BUS:-}" ]; then
-    # A private session bus, so that the accessibility bus is this test's alone.
-    QUORVIX_E2E_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-work=$(mktemp -d)
-pids=()
-. "$here/display.sh"
-cleanup() {
-    for p in "${pids[@]}" "${x_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/accessibility_bus.sh" "$@"
+start_accessibility_bus
 
-start_display
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
-pids+=($!)
-sleep 0.5
-
-export XDG_RUNTIME_DIR="$work/runtime" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$editor" >"$work/editor.log" 2>&1 &
 pids+=($!)
 if ! /usr/bin/python3 "$here/screen_reader.py"; then

@@ -1,0 +1,79 @@
+#include "cli_common.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <stop_token>
+#include <thread>
+
+#include <unistd.h>
+
+namespace quorvix {
+
+int runToolProcess(int argc, char** argv, void (*onInterrupt)(int), bool (*interrupted)(),
+                   ToolRun run) {
+    QCoreApplication app(argc, argv);
+    QFile in, out, err;
+    in.open(stdin, QIODevice::ReadOnly);
+    // Straight through to stdio, so each result shows as soon as it is there.
+    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+
+    // A shell starts background jobs with Ctrl+C ignored; leave it that way.
+    struct sigaction action = {}, previous = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, nullptr, &previous);
+    if (previous.sa_handler != SIG_IGN)
+        sigaction(SIGINT, &action, nullptr);
+
+    std::stop_source stop;
+    std::jthread watcher([&stop, interrupted](std::stop_token done) {
+        while (!done.stop_requested()) {
+            if (interrupted()) {
+                stop.request_stop();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+
+    CheckEnvironment environment;
+    environment.stop = stop.get_token();
+    environment.errIsTerminal = isatty(STDERR_FILENO) == 1;
+    return run(arguments, in, out, err, environment);
+}
+
+bool plainDigits(const QString& text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
+
+std::size_t physicalMemory(const CheckEnvironment& environment) {
+    if (environment.physicalMemory)
+        return environment.physicalMemory;
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
+
+void RewrittenLine::show(const QByteArray& text) {
+    shown_ = true;
+    err_.write("\r" + text + "\x1b[K");
+}
+
+void RewrittenLine::erase() {
+    if (shown_)
+        err_.write("\r\x1b[K");
+    shown_ = false;
+}
+
+} // namespace quorvix

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "check.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+
+class QIODevice;
+
+namespace quorvix {
+
+// A tool's whole run, as runCheck and runGenerate are.
+using ToolRun = int (*)(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err,
+                        const CheckEnvironment& environment);
+
+// The start both command-line tools share: standard streams as devices, `onInterrupt` for
+// Ctrl+C (unless the shell started the process with it ignored), and a thread that turns
+// `interrupted()` coming true into the stop request `run` sees. Answers `run`'s exit code.
+int runToolProcess(int argc, char** argv, void (*onInterrupt)(int), bool (*interrupted)(),
+                   ToolRun run);
+
+// Only the digits 0 to 9, at least one: no sign, blank or other numeral that toInt() would take.
+bool plainDigits(const QString& text);
+
+// Bytes of physical memory: the environment's, else the system's (0 when it does not say).
+std::size_t physicalMemory(const CheckEnvironment& environment);
+
+// One line on standard error that a long run keeps rewriting in place.
+class RewrittenLine {
+  public:
+    explicit RewrittenLine(QIODevice& err) : err_(err) {}
+
+    // `text` comes safe for the terminal already; the carriage return and the erase are the
+    // line's own.
+    void show(const QByteArray& text);
+    // Before a result goes to standard output.
+    void erase();
+
+  private:
+    QIODevice& err_;
+    bool shown_ = false;
+};
+
+} // namespace quorvix
