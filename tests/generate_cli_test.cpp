@@ -197,6 +197,10 @@ class GenerateCliTest : public QObject {
         row("time limit", {"--moves=5", "--time-limit=-1"}, "--time-limit takes");
         row("unknown option", {"--moves=5", "--fast"}, "Unknown option 'fast'");
         row("file argument", {"--moves=5", "pack.asm"}, "no file arguments");
+        // Values and the parser's words reach the terminal as visible escapes.
+        row("escape in a value", {"--moves=5", "--count=\x1b[31mX"}, "\\x1b[31mX");
+        row("escape in an option", {"--moves=5", "--\x1b]52;c;SGVsbG8=\x07"},
+            "Unknown option '\\x1b]52;c;SGVsbG8'");
     }
     void badOptionsAndConstraintsThatCanNeverBeMetExitWithTwo() {
         QFETCH(QStringList, args);
@@ -207,6 +211,9 @@ class GenerateCliTest : public QObject {
         QVERIFY2(QString::fromUtf8(run.err).startsWith(QStringLiteral("quorvix-generate: ")),
                  run.err.constData());
         QVERIFY2(QString::fromUtf8(run.err).contains(says), run.err.constData());
+        for (const char c : run.err)
+            QVERIFY2((static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) || c == '\n',
+                     run.err.constData());
     }
 
     void theTimeLimitEndsWithThreeAndTheLevelsFound() {

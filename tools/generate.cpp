@@ -6,6 +6,7 @@
 #include "parse.h"
 #include "password.h"
 #include "solver.h"
+#include "terminal_text.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -26,8 +27,11 @@ void write(QIODevice& device, const QString& text) {
     device.write(text.toUtf8());
 }
 
+// Option values and the parser's words come from outside: escaped for the terminal.
 int usageError(QIODevice& err, const QString& message) {
-    write(err, QStringLiteral("%1: %2\n").arg(QLatin1String(kName), message));
+    const std::string line =
+        QStringLiteral("%1: %2\n").arg(QLatin1String(kName), message).toStdString();
+    err.write(QByteArray::fromStdString(terminalSafe(line)));
     return 2;
 }
 
