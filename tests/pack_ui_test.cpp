@@ -456,6 +456,20 @@ class PackUiTest : public QObject {
         QVERIFY(!editor->packs()->offerRecovery());
     }
 
+    // Steady work is kept: a second edit while the first waits to be written must not drop it.
+    void editsInQuickSuccessionAreKeptForRecovery() {
+        openPack();
+        paint(2, 5);
+        paint(2, 6);
+        const QString mine = editor->packs()->recoveryFile();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mine), PackSession::kRecoveryDelayMs + 5000);
+        QCOMPARE(readAll(mine), doc().text());
+        paint(2, 7);
+        paint(3, 7);
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(mine), doc().text(),
+                                  PackSession::kRecoveryDelayMs + 5000);
+    }
+
     void everyRowShowsItsCheckPasswordAndDuplicateCaption() {
         openPack();
         QTRY_COMPARE_WITH_TIMEOUT(

@@ -263,10 +263,10 @@ void PackSession::documentChanged() {
     if (!document_.isPack())
         return; // the editor's lone level is never kept, as before packs
     // Not restarted by every edit: steady work is kept every few seconds, not only after it.
-    if (document_.isModified() && !recoveryTimer_.isActive())
-        recoveryTimer_.start();
-    else
+    if (!document_.isModified())
         removeRecovery();
+    else if (!recoveryTimer_.isActive())
+        recoveryTimer_.start();
 }
 
 void PackSession::writeRecovery() {
