@@ -189,6 +189,8 @@ class GenerateCliTest : public QObject {
             "leave out --stones and --walls");
         row("template missing", {"--moves=5", "--template=/nonexistent/x.asm"},
             "cannot read the template");
+        row("template without end", {"--moves=5", "--template=/dev/zero"},
+            "the template is more than 64M; not read");
         row("bad password", {"--moves=5", "--password=GKOW"}, "--password takes 4 characters");
         row("caption with a line break", {"--moves=5", "--caption=A\nB"}, "--caption takes");
         row("count zero", {"--moves=5", "--count=0"}, "--count takes");

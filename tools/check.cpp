@@ -160,9 +160,8 @@ class ProgressLine {
 
     void update(const SolveProgress& progress) {
         const double now = clock_(), running = now - start_;
-        if (running <= 1.0 || (shown_ && now - lastShown_ < 0.2))
+        if (running <= 1.0 || (line_.shown() && now - lastShown_ < 0.2))
             return;
-        shown_ = true;
         lastShown_ = now;
         const auto rate =
             static_cast<std::uint64_t>(static_cast<double>(progress.states) / running);
@@ -176,10 +175,7 @@ class ProgressLine {
     }
 
     // Before the level's result goes to standard output.
-    void erase() {
-        line_.erase();
-        shown_ = false;
-    }
+    void erase() { line_.erase(); }
 
   private:
     RewrittenLine line_;
@@ -187,24 +183,7 @@ class ProgressLine {
     const std::function<double()>& clock_;
     const double start_;
     double lastShown_ = 0;
-    bool shown_ = false;
 };
-
-// Far more than any pack of levels; a device such as /dev/zero would otherwise fill the memory.
-constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
-
-// The device's bytes up to its end, or the first `cap` + 1 of them when it has more.
-QByteArray readAtMost(QIODevice& device, std::size_t cap) {
-    QByteArray bytes;
-    while (bytes.size() <= qsizetype(cap)) {
-        const QByteArray chunk =
-            device.read(std::min<qint64>(1 << 16, qint64(cap) + 1 - bytes.size()));
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    return bytes;
-}
 
 // A new file renamed over the name, so that a link or a file already there is replaced, never
 // written through, and a reader never sees half a picture.

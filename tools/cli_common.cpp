@@ -76,4 +76,16 @@ void RewrittenLine::erase() {
     shown_ = false;
 }
 
+QByteArray readAtMost(QIODevice& device, std::size_t cap) {
+    QByteArray bytes;
+    while (bytes.size() <= qsizetype(cap)) {
+        const QByteArray chunk =
+            device.read(std::min<qint64>(1 << 16, qint64(cap) + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    return bytes;
+}
+
 } // namespace quorvix

@@ -28,6 +28,12 @@ bool plainDigits(const QString& text);
 // Bytes of physical memory: the environment's, else the system's (0 when it does not say).
 std::size_t physicalMemory(const CheckEnvironment& environment);
 
+// Far more than any pack of levels; a device such as /dev/zero would otherwise fill the memory.
+inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+
+// The device's bytes up to its end, or the first `cap` + 1 of them when it has more.
+QByteArray readAtMost(QIODevice& device, std::size_t cap);
+
 // One line on standard error that a long run keeps rewriting in place.
 class RewrittenLine {
   public:
@@ -38,6 +44,7 @@ class RewrittenLine {
     void show(const QByteArray& text);
     // Before a result goes to standard output.
     void erase();
+    bool shown() const { return shown_; }
 
   private:
     QIODevice& err_;

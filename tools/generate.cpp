@@ -191,14 +191,17 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
         const QString file = parser.value(layout);
         QByteArray bytes;
         if (file == QStringLiteral("-")) {
-            bytes = in.readAll();
+            bytes = readAtMost(in, kMaxInputBytes);
         } else {
             QFile f(file);
             if (!f.open(QIODevice::ReadOnly))
                 return usageError(
                     err, QStringLiteral("cannot read the template: %1").arg(f.errorString()));
-            bytes = f.readAll();
+            bytes = readAtMost(f, kMaxInputBytes);
         }
+        if (bytes.size() > qsizetype{kMaxInputBytes})
+            return usageError(err, QStringLiteral("the template is more than %1; not read")
+                                       .arg(memorySizeText(kMaxInputBytes)));
         const ParseResult parsed = parseListing(bytes.toStdString());
         if (parsed.levels.empty())
             return usageError(
