@@ -16,8 +16,9 @@ std::string atLine(int line, const std::string& why) {
 // when the excerpt had to cut it.
 std::string doesNotFit(const char* what, const std::string& value, std::size_t length,
                        const char* field, int fieldLength) {
-    std::string quoted = std::string("the ") + what + " \"" + excerpt(value) + "\"";
-    if (excerpt(value).size() != value.size())
+    const std::string cut = excerpt(value);
+    std::string quoted = std::string("the ") + what + " \"" + cut + "\"";
+    if (cut.size() != value.size())
         quoted += " (" + std::to_string(length) + " characters)";
     return quoted + " does not fit the " + field + " field (" + std::to_string(fieldLength) +
            " characters)";

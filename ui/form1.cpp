@@ -473,7 +473,7 @@ void Form1::openFile(const QString& path) {
 
 void Form1::showCurrent() {
     const EditorLevel level = doc_->levelAt(doc_->current());
-    applyLevel(level, EditorLevel{text1_->text(), board(), text2_->text(), text3_->text()});
+    applyLevel(level, currentLevel());
 }
 
 void Form1::updateTitle() {

@@ -26,8 +26,6 @@ class SolutionPlayer : public QObject {
     static constexpr std::size_t kMemoryBudget = std::size_t(1) << 30;
     // Between the end of one played tilt and the start of the next, so a person can follow.
     static constexpr int kStepPauseMs = 500;
-    // Show Hint looks this far, past the moves left, to say how far the best continuation is.
-    static constexpr int kHintReach = 99;
 
     SolutionPlayer(PlayWindow& window, HostServices& host);
     ~SolutionPlayer() override;
