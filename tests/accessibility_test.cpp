@@ -281,6 +281,10 @@ class AccessibilityTest : public QObject {
             QTest::keyClick(f.grid(), Qt::Key_Up);
         QCOMPARE(nextSpoken(spoken), QStringLiteral("No moves left"));
 
+        QTest::keyClick(f.grid(), Qt::Key_Backspace); // the last tilt taken back
+        QCOMPARE(nextSpoken(spoken), QStringLiteral("Tilt taken back. Max: 1, 2 blocks left"));
+        QCOMPARE(board->text(QAccessible::Description), QStringLiteral("Max: 1, 2 blocks left"));
+
         f.command(5)->click(); // Reload Level
         QCOMPARE(nextSpoken(spoken), QStringLiteral("Level reloaded. Max: 3"));
         QCOMPARE(board->text(QAccessible::Description), QStringLiteral("Max: 3, 4 blocks left"));

@@ -298,6 +298,7 @@ void Form2::stepBack() {
     showBoard();
     setLabel(before.label);
     followOutcome();
+    speech_->steppedBack(label_->text(), blockCount(play_.board));
 }
 
 void Form2::followOutcome() {

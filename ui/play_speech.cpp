@@ -26,6 +26,13 @@ void PlaySpeech::tilted(int direction, int blocksBefore, int blocksAfter, int mo
     QTimer::singleShot(0, this, [this] { justTilted_ = false; });
 }
 
+void PlaySpeech::steppedBack(const QString& label, int blocks) {
+    lastRefusal_.clear();
+    const QString state = boardState(label, blocks);
+    board_->setAccessibleDescription(state);
+    tell(QStringLiteral("Tilt taken back. ") + state);
+}
+
 void PlaySpeech::refused(int direction, int last, int movesLeft) {
     const QString reason = refusalReason(direction, last, movesLeft);
     if (reason.isEmpty() || (justTilted_ && direction == last) || reason == lastRefusal_)

@@ -20,6 +20,8 @@ class PlaySpeech : public QObject {
     // A completed tilt, the moves label now `label`.
     void tilted(int direction, int blocksBefore, int blocksAfter, int movesLeft,
                 const QString& label);
+    // Backspace or Ctrl+Z took the last tilt back, the moves label now `label`.
+    void steppedBack(const QString& label, int blocks);
     // The turn's rules refused a tilt in `direction` with `last` and `movesLeft` as they were.
     void refused(int direction, int last, int movesLeft);
 
