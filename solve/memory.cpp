@@ -1,5 +1,6 @@
 #include "memory.h"
 
+#include <bit>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -71,7 +72,59 @@ void releaseMapping(void* p, std::size_t bytes) {
 }
 #endif
 
+namespace {
+
+// The blocks of power-of-two sizes given back and kept for reuse, at most kKeepBytes of them.
+class BlockCache {
+  public:
+    void* take(std::size_t size) {
+        const int c = sizeClass(size);
+        std::lock_guard lock(mutex_);
+        if (count_[c] == 0)
+            return nullptr;
+        kept_ -= size;
+        return blocks_[c][--count_[c]];
+    }
+    bool keep(void* p, std::size_t size) {
+        const int c = sizeClass(size);
+        std::lock_guard lock(mutex_);
+        if (count_[c] == kPerClass || kept_ + size > kKeepBytes)
+            return false;
+        kept_ += size;
+        blocks_[c][count_[c]++] = p;
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kKeepBytes = std::size_t{1} << 20;
+    static constexpr int kClasses = 20, kPerClass = 8;
+    static int sizeClass(std::size_t size) { return std::countr_zero(size) - 12; }
+
+    std::mutex mutex_;
+    void* blocks_[kClasses][kPerClass] = {};
+    int count_[kClasses] = {};
+    std::size_t kept_ = 0;
+};
+
+BlockCache& cache() {
+    // Never destroyed: searches may still end while the process does.
+    static BlockCache* c = new BlockCache;
+    return *c;
+}
+
+bool isCached(std::size_t bytes) {
+    return bytes >= 4096 && !isMapped(bytes);
+}
+
+} // namespace
+
 void* allocateBlock(std::size_t bytes) {
+    if (isCached(bytes)) {
+        const std::size_t size = blockBytes(bytes);
+        if (void* p = cache().take(size))
+            return p;
+        return std::malloc(size);
+    }
 #if defined(__linux__)
     if (isMapped(bytes)) {
         void* p = mmap(nullptr, pageRounded(bytes), PROT_READ | PROT_WRITE,
@@ -83,6 +136,8 @@ void* allocateBlock(std::size_t bytes) {
 }
 
 void releaseBlock(void* p, std::size_t bytes) {
+    if (isCached(bytes) && cache().keep(p, blockBytes(bytes)))
+        return;
 #if defined(__linux__)
     if (isMapped(bytes)) {
         releaseMapping(p, pageRounded(bytes));

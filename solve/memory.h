@@ -22,7 +22,7 @@ namespace quorvix {
 // the background; smaller ones come from malloc. The bound is low because malloc keeps the
 // blocks a growing table leaves behind, and a budget must hold for what the process keeps.
 inline constexpr bool isMapped(std::size_t bytes) {
-    return bytes >= (std::size_t{1} << 16);
+    return bytes >= (std::size_t{1} << 20);
 }
 inline constexpr std::size_t pageRounded(std::size_t bytes) {
     constexpr std::size_t kPage = 4096;
@@ -36,7 +36,20 @@ inline constexpr bool isMapped(std::size_t) {
 }
 #endif
 
-// Memory for the search's tables and buffers, or null; mapped when isMapped(bytes).
+// Blocks from 4 KB up to the mapped ones are taken in sizes of a power of two, and a few that
+// come back are kept for the next search: the live check searches after every click, and
+// fresh memory from malloc costs it page faults that take longer than its search.
+inline constexpr std::size_t blockBytes(std::size_t bytes) {
+    if (bytes < 4096 || isMapped(bytes))
+        return bytes;
+    std::size_t size = 4096;
+    while (size < bytes)
+        size *= 2;
+    return size;
+}
+
+// Memory for the search's tables and buffers, blockBytes(bytes) of it, or null; mapped when
+// isMapped(bytes).
 void* allocateBlock(std::size_t bytes);
 // Gives back a block from allocateBlock, of the size asked for then.
 void releaseBlock(void* p, std::size_t bytes);
@@ -88,12 +101,13 @@ template <typename T> struct MeteredAllocator {
 
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
-        return static_cast<T*>(meter->charge(bytes, [bytes] { return allocateBlock(bytes); }));
+        return static_cast<T*>(
+            meter->charge(blockBytes(bytes), [bytes] { return allocateBlock(bytes); }));
     }
     // Out of line: GCC 12 otherwise warns, wrongly, of a use after free inside std::vector.
     [[gnu::noinline]] void deallocate(T* p, std::size_t n) {
         releaseBlock(p, n * sizeof(T));
-        meter->give(n * sizeof(T));
+        meter->give(blockBytes(n * sizeof(T)));
     }
     template <typename U> bool operator==(const MeteredAllocator<U>& other) const {
         return meter == other.meter;
@@ -120,7 +134,7 @@ template <typename T> class MeteredArray {
 
     void allocate(std::size_t n, Meter& meter) {
         const std::size_t bytes = n * sizeof(T);
-        void* p = meter.charge(bytes, [bytes] { return allocateBlock(bytes); });
+        void* p = meter.charge(blockBytes(bytes), [bytes] { return allocateBlock(bytes); });
         release();
         data_ = static_cast<T*>(p);
         bytes_ = bytes;
@@ -136,12 +150,17 @@ template <typename T> class MeteredArray {
             allocate(n, meter);
             return;
         }
+        if (bytes <= blockBytes(bytes_)) { // the block has room already
+            bytes_ = bytes;
+            return;
+        }
 #if defined(__linux__)
         if (isMapped(bytes)) {
-            void* fresh = meter.charge(bytes - bytes_, [bytes] { return allocateBlock(bytes); });
+            void* fresh =
+                meter.charge(bytes - blockBytes(bytes_), [bytes] { return allocateBlock(bytes); });
             if (!isMapped(bytes_)) {
                 std::memcpy(fresh, data_, bytes_);
-                std::free(data_);
+                releaseBlock(data_, bytes_);
             } else if (mremap(data_, pageRounded(bytes_), pageRounded(bytes_),
                               MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
                 // The kernel would not move the pages (the range may have been split): copy.
@@ -153,8 +172,10 @@ template <typename T> class MeteredArray {
             return;
         }
 #endif
-        void* p =
-            meter.charge(bytes - bytes_, [this, bytes] { return std::realloc(data_, bytes); });
+        void* p = meter.charge(blockBytes(bytes) - blockBytes(bytes_),
+                               [bytes] { return allocateBlock(bytes); });
+        std::memcpy(p, data_, bytes_);
+        releaseBlock(data_, bytes_);
         data_ = static_cast<T*>(p);
         bytes_ = bytes;
     }
@@ -162,7 +183,7 @@ template <typename T> class MeteredArray {
     void release() {
         if (!data_)
             return;
-        meter_->give(bytes_);
+        meter_->give(blockBytes(bytes_));
         free();
     }
 

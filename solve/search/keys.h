@@ -33,6 +33,36 @@ struct PackedKey {
     }
 };
 
+// A state of at most 27 loose tiles in 15 bytes: the occupancy, then the kind bits of the
+// occupied cells and the last direction. The top byte is left for the table, which keeps the
+// state's depth there; keys made here have it clear, and equality and the hash ignore it.
+struct CompactKey {
+    static constexpr int kMaxTiles = 27;
+    static constexpr std::uint64_t kKinds = (std::uint64_t{1} << 56) - 1;
+    std::uint64_t occ, kinds;
+    static CompactKey of(const Position& p, int last) {
+        return {p.occ, extractBits(p.k0, p.occ) | (extractBits(p.k1, p.occ) << 27) |
+                           (std::uint64_t(last - 1) << 54)};
+    }
+    Position position() const {
+        return {occ, depositBits(kinds & 0x7FFFFFF, occ),
+                depositBits((kinds >> 27) & 0x7FFFFFF, occ)};
+    }
+    int last() const { return static_cast<int>((kinds >> 54) & 3) + 1; }
+    std::uint64_t occupied() const { return occ; }
+    bool operator==(const CompactKey& o) const {
+        return occ == o.occ && ((kinds ^ o.kinds) & kKinds) == 0;
+    }
+    std::uint64_t hash() const {
+        return mix(occ * 0x9E3779B97F4A7C15ULL ^
+                   ((kinds & kKinds) + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL);
+    }
+    // The key without the table's byte.
+    CompactKey clean() const { return {occ, kinds & kKinds}; }
+    std::uint8_t tableByte() const { return static_cast<std::uint8_t>(kinds >> 56); }
+    void setTableByte(std::uint8_t b) { kinds = (kinds & kKinds) | (std::uint64_t(b) << 56); }
+};
+
 // Any level: the bit planes as they are.
 struct FullKey {
     std::uint64_t occ, k0, k1, direction;

@@ -3,6 +3,7 @@
 // The breadth-first search behind solve(). Included by one translation unit per instruction
 // set; everything here has internal linkage so the variants never mix.
 
+#include "bucket_table.h"
 #include "dead.h"
 #include "engine.h"
 #include "keys.h"
@@ -28,6 +29,17 @@
 namespace quorvix {
 namespace {
 
+// A search on one thread starts with one table, which doubles as it grows, and spreads its
+// states over kPartitions tables once it holds this many: a small search is over before it
+// would gain from them, a large one enters each chunk's children table by table, which keeps
+// the table being filled in the caches and its pages in the TLB.
+constexpr std::size_t kSplitStates = std::size_t{1} << 16;
+// Groups of 16 slots up to which each of the kPartitions tables doubles.
+constexpr double kDoublingGroups = 1024;
+
+// A layer's list of states up to this size keeps its memory for the next use.
+constexpr std::size_t kKeptListBytes = std::size_t{256} << 10;
+
 // How far a search has got, kept up to date while it runs, so that a search that gives up
 // still says what it proved.
 struct Reached {
@@ -48,27 +60,63 @@ struct PassResult {
     std::uint64_t states = 1; // the start and every state stored
 };
 
-template <typename Key, typename Depth> class Search {
+template <typename Key, typename Depth, typename Table> class Search {
   public:
-    using Table = StateTable<Key, Depth>;
     template <typename T> using List = std::vector<T, MeteredAllocator<T>>;
 
     Search(const TiltEngine& engine, const LoneBlockTest* dead, const SolveOptions& options,
-           Meter& meter, int depthLimit, Reached& reached)
+           Meter& meter, int depthLimit, Reached& reached, std::size_t threads)
         : engine_(engine), dead_(dead), options_(options), meter_(meter), limit_(depthLimit),
-          reached_(reached), tables_(kPartitions) {
-        // Past their first few groups, tables take different sizes, so that they do not all
-        // grow at the same moment: their fill spreads out instead of sawing up and down
-        // together. A small search keeps small tables, which it goes through once a depth.
-        for (std::size_t p = 0; p < kPartitions; ++p) {
-            tables_[p].setStop(options.stop);
-            tables_[p].setStaggeredGroups(static_cast<std::size_t>(
-                256.0 / Table::kGroup *
-                    std::pow(1.0 + Table::kGrowNum / 8.0, static_cast<double>(p) / kPartitions) +
-                0.5));
+          reached_(reached), threads_(threads), parts_(threads == 1 ? 1 : kPartitions),
+          partMask_(parts_ - 1), tables_(parts_) {
+        for (std::size_t p = 0; p < parts_; ++p) {
             current_.push_back({List<Key>(MeteredAllocator<Key>(&meter))});
             next_.push_back({List<Key>(MeteredAllocator<Key>(&meter))});
         }
+        setUpTables(tables_);
+    }
+
+    void setUpTables(std::vector<Table>& tables) const {
+        for (Table& t : tables)
+            t.setStop(options_.stop);
+        if (tables.size() == 1) {
+            tables[0].setStaggeredGroups(2 * kSplitStates / 16);
+            return;
+        }
+        // Tables double up to a megabyte or so, all of them together about what a table a
+        // quarter larger costs; past that they take different sizes, so that they do not all
+        // grow at the same moment: their fill spreads out instead of sawing up and down
+        // together.
+        for (std::size_t p = 0; p < tables.size(); ++p)
+            tables[p].setStaggeredGroups(static_cast<std::size_t>(
+                kDoublingGroups *
+                    std::pow(1.0 + Table::kGrowNum / 8.0, static_cast<double>(p) / kPartitions) +
+                0.5));
+    }
+
+    // From one table to kPartitions, between two depths: every state moves to its own table,
+    // and the layer to expand is split the same way.
+    void split() {
+        std::vector<Table> tables(kPartitions);
+        setUpTables(tables);
+        tables_[0].forEachEntry([&](const Key& key, Depth depth) {
+            const std::uint64_t hash = hashOf(key);
+            tables[partitionOf(hash)].insert(key, hash, depth, meter_);
+        });
+        tables_.swap(tables);
+        tables.clear();
+        std::vector<Lane> current;
+        for (std::size_t p = 0; p < kPartitions; ++p) {
+            current.push_back({List<Key>(MeteredAllocator<Key>(&meter_))});
+            if (p)
+                next_.push_back({List<Key>(MeteredAllocator<Key>(&meter_))});
+        }
+        for (const Key& key : current_[0].keys)
+            current[partitionOf(hashOf(key))].keys.push_back(key);
+        current_.swap(current);
+        eachBuffers([](Buffers& b) { b.parts.clear(); });
+        parts_ = kPartitions;
+        partMask_ = kPartitions - 1;
     }
 
     // Breadth first from `start` (reached by `last`, 0 for none) through depth `limit_`,
@@ -80,7 +128,7 @@ template <typename Key, typename Depth> class Search {
             return result;
         // The start: its board need not be settled, so a child that equals it is still
         // expanded.
-        Buffers& own = buffers_.local();
+        Buffers& own = local();
         for (int d = 1; d <= 4; ++d) {
             if (d == last)
                 continue;
@@ -100,6 +148,8 @@ template <typename Key, typename Depth> class Search {
             std::swap(current_, next_);
             for (auto& part : next_)
                 part.keys.clear();
+            if (parts_ == 1 && totalStates() >= kSplitStates)
+                split();
             if (frontier() == 0) {
                 result.exhausted = true;
                 break;
@@ -127,16 +177,16 @@ template <typename Key, typename Depth> class Search {
     // the start.
     Shortest shortest(const Position& start, int last, int goal) {
         std::vector<List<Tally>> counted;
-        for (std::size_t p = 0; p < kPartitions; ++p)
+        for (std::size_t p = 0; p < parts_; ++p)
             counted.emplace_back(MeteredAllocator<Tally>(&meter_));
         WaysSet above(meter_);
         const std::uint64_t states = totalStates();
         for (int depth = goal - 1; depth >= 1; --depth) {
             eachTable([&](std::size_t p) { countWays(p, depth, goal, above, counted[p]); }, states);
             // Marked once the depth is counted: counting scans the depths a mark changes.
-            for (std::size_t p = 0; p < kPartitions; ++p)
+            for (std::size_t p = 0; p < parts_; ++p)
                 for (const Tally& t : counted[p])
-                    tables_[p].depthAt(t.slot) |= kLeads;
+                    tables_[p].markAt(t.slot, kLeads);
             above.fill(counted);
             checkStop();
         }
@@ -275,8 +325,7 @@ template <typename Key, typename Depth> class Search {
             return false;
         const Key key = Key::of(child, d);
         const std::uint64_t hash = hashOf(key);
-        const Depth* mark = tables_[partitionOf(hash)].find(key, hash);
-        return mark && *mark == (static_cast<Depth>(depth) | kLeads);
+        return tables_[partOf(hash)].depthOf(key, hash) == (depth | kLeads);
     }
 
     // The shortest ways to the goal from the state reached by `d` at `depth`, with the marked
@@ -339,24 +388,34 @@ template <typename Key, typename Depth> class Search {
         return n;
     }
 
-    void push(Buffers& b, const Key& key, bool quiet) {
-        if (b.parts.empty()) {
-            b.parts.reserve(kPartitions);
-            for (std::size_t p = 0; p < kPartitions; ++p)
+    [[gnu::always_inline]] void push(Buffers& b, const Key& key, bool quiet) {
+        if (b.parts.empty()) [[unlikely]] {
+            b.parts.reserve(parts_);
+            for (std::size_t p = 0; p < parts_; ++p)
                 b.parts.emplace_back(MeteredAllocator<Child>(&meter_));
         }
         const std::uint64_t hash = hashOf(key);
-        b.parts[partitionOf(hash)].push_back({key, hash | (quiet ? 1 : 0)});
+        b.parts[partOf(hash)].push_back({key, hash | (quiet ? 1 : 0)});
+    }
+
+    std::size_t partOf(std::uint64_t hash) const { return partitionOf(hash) & partMask_; }
+
+    // The calling thread's buffers; one thread keeps its own outside the thread-specific set.
+    Buffers& local() { return threads_ == 1 ? serial_ : buffers_.local(); }
+    template <typename F> void eachBuffers(F&& f) {
+        f(serial_);
+        for (auto& b : buffers_)
+            f(b);
     }
 
     // Calls f(p) for every table, on all threads when there is `work` enough for them.
     template <typename F> void eachTable(F&& f, std::uint64_t work) {
         if (threads_ == 1 || work < 4096) {
-            for (std::size_t p = 0; p < kPartitions; ++p)
+            for (std::size_t p = 0; p < parts_; ++p)
                 f(p);
             return;
         }
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kPartitions, 1),
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, parts_, 1),
                           [&](const tbb::blocked_range<std::size_t>& range) {
                               for (std::size_t p = range.begin(); p != range.end(); ++p)
                                   f(p);
@@ -368,9 +427,10 @@ template <typename Key, typename Depth> class Search {
         for (auto* layer : {&current_, &next_})
             for (auto& part : *layer)
                 List<Key>(MeteredAllocator<Key>(&meter_)).swap(part.keys);
-        for (auto& b : buffers_)
+        eachBuffers([&](Buffers& b) {
             for (auto& part : b.parts)
                 List<Child>(MeteredAllocator<Child>(&meter_)).swap(part);
+        });
         pending_ = 0;
     }
 
@@ -393,21 +453,24 @@ template <typename Key, typename Depth> class Search {
     // expanded in parallel into per-thread buffers sorted by table, then every table takes
     // its children, in parallel. Answers true when a child is cleared.
     bool expandLayer(int depth) {
-        // A chunk's children should still be in the caches when they are entered: about half a
-        // megabyte of them for each thread.
-        const std::size_t bufferBytes =
-            std::min(threads_ * (std::size_t{512} << 10), std::size_t{64} << 20);
+        // A chunk's children should still be in the caches when they are entered, about half
+        // a megabyte of them for each thread; but the more children a table takes at once, the
+        // more of them find its lines and pages at hand, so a large search takes about a byte
+        // and a half of buffer for each state it holds.
+        const std::size_t bufferBytes = std::clamp<std::size_t>(
+            totalStates() * 3 / 2, threads_ * (std::size_t{512} << 10), std::size_t{256} << 20);
         const std::size_t chunk = std::max<std::size_t>(2048, bufferBytes / (3 * sizeof(Child)));
         // The layer's lists end to end: chunks run across tables, so that a narrow layer still
         // gives every thread work between two entries of the children.
         std::array<std::size_t, kPartitions + 1> start{};
-        for (std::size_t p = 0; p < kPartitions; ++p)
+        for (std::size_t p = 0; p < parts_; ++p)
             start[p + 1] = start[p] + current_[p].keys.size();
-        const std::size_t total = start[kPartitions];
+        const std::size_t total = start[parts_];
         const auto expandRange = [&](std::size_t first, std::size_t last) {
-            Buffers& own = buffers_.local();
+            Buffers& own = local();
             std::size_t p = static_cast<std::size_t>(
-                std::upper_bound(start.begin(), start.end(), first) - start.begin() - 1);
+                std::upper_bound(start.begin(), start.begin() + parts_ + 1, first) - start.begin() -
+                1);
             for (; first < last; ++p) {
                 const std::size_t end = std::min(last, start[p + 1]);
                 if (first < end && expand(current_[p].keys, first - start[p], end - start[p], own))
@@ -437,9 +500,15 @@ template <typename Key, typename Depth> class Search {
                 insertAll(depth + 1);
                 progress(reached_.proven, false);
             }
-            // Done with: their memory goes back at once.
-            for (; done < kPartitions && start[done + 1] <= last; ++done)
-                List<Key>(MeteredAllocator<Key>(&meter_)).swap(current_[done].keys);
+            // Done with: large lists give their memory back at once; small ones are kept for
+            // the layer after next, which saves mapping and touching fresh pages every depth.
+            for (; done < parts_ && start[done + 1] <= last; ++done) {
+                List<Key>& keys = current_[done].keys;
+                if (keys.capacity() * sizeof(Key) >= kKeptListBytes)
+                    List<Key>(MeteredAllocator<Key>(&meter_)).swap(keys);
+                else
+                    keys.clear();
+            }
         }
         if (pending_) {
             pending_ = 0;
@@ -476,13 +545,15 @@ template <typename Key, typename Depth> class Search {
     // the next layer.
     void insertAll(int childDepth) {
         std::size_t children = 0;
-        for (const auto& b : buffers_)
+        eachBuffers([&](const Buffers& b) {
             for (const auto& part : b.parts)
                 children += part.size();
+        });
         eachTable([&](std::size_t p) { insertInto(p, childDepth); }, children);
-        for (auto& b : buffers_)
+        eachBuffers([](Buffers& b) {
             for (auto& part : b.parts)
                 part.clear();
+        });
         reached_.states = 1 + totalStates();
     }
 
@@ -492,21 +563,21 @@ template <typename Key, typename Depth> class Search {
         // Control bytes are fetched this many children ahead, keys half as many.
         constexpr std::size_t kAhead = 16, kKeyAhead = 8;
         std::uint32_t sinceCheck = 0;
-        for (auto& b : buffers_) {
+        eachBuffers([&](const Buffers& b) {
             if (b.parts.empty())
-                continue;
+                return;
             const auto& part = b.parts[p];
             const std::size_t n = part.size();
             const Child* children = part.data();
             for (std::size_t j = 0; j < std::min(kAhead, n); ++j)
-                table.prefetchControl(children[j].hashQuiet);
+                table.prefetch(children[j].hashQuiet);
             for (std::size_t j = 0; j < std::min(kKeyAhead, n); ++j)
-                table.prefetchKey(children[j].hashQuiet & ~std::uint64_t{1});
+                table.prefetchSecond(children[j].hashQuiet & ~std::uint64_t{1});
             for (std::size_t i = 0; i < n; ++i) {
                 if (i + kAhead < n)
-                    table.prefetchControl(children[i + kAhead].hashQuiet);
+                    table.prefetch(children[i + kAhead].hashQuiet);
                 if (i + kKeyAhead < n)
-                    table.prefetchKey(children[i + kKeyAhead].hashQuiet & ~std::uint64_t{1});
+                    table.prefetchSecond(children[i + kKeyAhead].hashQuiet & ~std::uint64_t{1});
                 if (++sinceCheck == 4096) {
                     sinceCheck = 0;
                     checkStop();
@@ -517,7 +588,7 @@ template <typename Key, typename Depth> class Search {
                     !(c.hashQuiet & 1))
                     next.push_back(c.key);
             }
-        }
+        });
     }
 
     const TiltEngine& engine_;
@@ -526,6 +597,9 @@ template <typename Key, typename Depth> class Search {
     Meter& meter_;
     int limit_;
     Reached& reached_;
+    const std::size_t threads_;
+    // The tables the states are spread over: one for a small search on one thread.
+    std::size_t parts_, partMask_;
     std::vector<Table> tables_;
     // The states to expand at this depth, and the new ones for the next, by table.
     struct alignas(64) Lane {
@@ -533,20 +607,20 @@ template <typename Key, typename Depth> class Search {
     };
     std::vector<Lane> current_, next_;
     std::size_t pending_ = 0; // parents expanded since the children were last entered
-    // The threads of the arena the search runs in.
-    const std::size_t threads_ = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
+    Buffers serial_;          // the buffers of a search on one thread
     tbb::enumerable_thread_specific<Buffers> buffers_;
     std::chrono::steady_clock::time_point lastProgress_;
 };
 
 // One pass answers whether and how soon the board clears; for a solved level the depths it kept
 // give the moves and their number.
-template <typename Key, typename Depth>
+template <typename Key, typename Depth, typename Table>
 SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
-                       const SolveOptions& options, Meter& meter, Reached& reached) {
+                       const SolveOptions& options, Meter& meter, Reached& reached,
+                       std::size_t threads) {
     SolveResult result;
     const int limit = options.moveLimit;
-    Search<Key, Depth> search(engine, dead, options, meter, limit, reached);
+    Search<Key, Depth, Table> search(engine, dead, options, meter, limit, reached, threads);
     const PassResult pass = search.run(engine.start(), options.lastDirection);
     result.states = pass.states;
     if (pass.goal < 0) {
@@ -567,12 +641,27 @@ SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
 // A byte holds the depth and the mark of a way to the goal up to this limit.
 constexpr int kByteDepthLimit = 127;
 
-template <typename Key>
-SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
-                       const SolveOptions& options, Meter& meter, Reached& reached) {
-    if (options.moveLimit <= kByteDepthLimit)
-        return solveKeyed<Key, std::uint8_t>(engine, dead, options, meter, reached);
-    return solveKeyed<Key, std::uint16_t>(engine, dead, options, meter, reached);
+// The smallest key and table the board allows: most levels have few enough tiles for keys that
+// hold their own depth.
+inline SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
+                              const SolveOptions& options, Meter& meter, Reached& reached,
+                              std::size_t threads) {
+    const int tiles = TiltEngine::tiles(engine.start());
+    if (options.moveLimit <= kByteDepthLimit) {
+        if (tiles <= CompactKey::kMaxTiles)
+            return solveKeyed<CompactKey, std::uint8_t, BucketTable<CompactKey>>(
+                engine, dead, options, meter, reached, threads);
+        if (tiles <= PackedKey::kMaxTiles)
+            return solveKeyed<PackedKey, std::uint8_t, StateTable<PackedKey, std::uint8_t>>(
+                engine, dead, options, meter, reached, threads);
+        return solveKeyed<FullKey, std::uint8_t, StateTable<FullKey, std::uint8_t>>(
+            engine, dead, options, meter, reached, threads);
+    }
+    if (tiles <= PackedKey::kMaxTiles)
+        return solveKeyed<PackedKey, std::uint16_t, StateTable<PackedKey, std::uint16_t>>(
+            engine, dead, options, meter, reached, threads);
+    return solveKeyed<FullKey, std::uint16_t, StateTable<FullKey, std::uint16_t>>(
+        engine, dead, options, meter, reached, threads);
 }
 
 inline SolveResult gaveUp(GiveUpReason reason, const Reached& reached) {
@@ -595,13 +684,16 @@ inline SolveResult solveWith(const Board& board, const SolveOptions& options) {
     const int threads = options.threads > 0 ? options.threads : availableCores();
     Reached reached;
     try {
-        tbb::task_arena arena(threads);
-        arena.execute([&] {
-            if (TiltEngine::tiles(start) <= PackedKey::kMaxTiles)
-                result = solveKeyed<PackedKey>(engine, test, options, meter, reached);
-            else
-                result = solveKeyed<FullKey>(engine, test, options, meter, reached);
-        });
+        const std::size_t lanes = static_cast<std::size_t>(threads);
+        const auto search = [&] {
+            result = solveKeyed(engine, test, options, meter, reached, lanes);
+        };
+        if (threads == 1) {
+            search(); // no arena: its threads would start only to wait
+        } else {
+            tbb::task_arena arena(threads);
+            arena.execute(search);
+        }
     } catch (const Stopped&) {
         result = gaveUp(GiveUpReason::Stopped, reached);
     } catch (const std::bad_alloc&) {

@@ -55,11 +55,11 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
 
     // A lookup touches two lines: the home group's control bytes, then the key they point
     // at. The first is fetched well ahead, the second once the first has arrived.
-    void prefetchControl(std::uint64_t hash) const {
+    void prefetch(std::uint64_t hash) const {
         if (groups_)
             __builtin_prefetch(control_.data() + home(hash) * kGroup);
     }
-    void prefetchKey(std::uint64_t hash) const {
+    void prefetchSecond(std::uint64_t hash) const {
         if (!groups_)
             return;
         const std::size_t g = home(hash);
@@ -135,18 +135,22 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
             f(keys_[ahead[k % kAhead]], ahead[k % kAhead]);
     }
 
-    // The depth slot of a key's slot number, as forEachAt and slotOf give it.
-    Depth& depthAt(std::size_t slot) {
-        return depths_[slot];
-    }
-    std::size_t slotOf(const Depth* depth) const {
-        return static_cast<std::size_t>(depth - depths_.data());
+    // Calls f(key, depth) for every key stored.
+    template <typename F> void forEachEntry(F&& f) const {
+        for (std::size_t i = 0; i < groups_ * kGroup; ++i)
+            if (control_[i] != kFree)
+                f(keys_[i], depths_[i]);
     }
 
-    // The depth slot of a key, or null.
-    const Depth* find(const Key& key, std::uint64_t hash) const {
+    // Sets `bits` in the depth of the key in the slot forEachAt gave.
+    void markAt(std::size_t slot, Depth bits) {
+        depths_[slot] |= bits;
+    }
+
+    // The depth stored with a key, marks included, or -1.
+    int depthOf(const Key& key, std::uint64_t hash) const {
         if (!groups_)
-            return nullptr;
+            return -1;
         const std::uint8_t tag = tagOf(hash);
         for (std::size_t g = home(hash);; g = g + 1 == groups_ ? 0 : g + 1) {
             const std::uint8_t* control = control_.data() + g * kGroup;
@@ -156,10 +160,10 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
             for (; matches; matches &= matches - 1) {
                 const int i = std::countr_zero(matches);
                 if (keys[i] == key)
-                    return &depths_[g * kGroup + i];
+                    return depths_[g * kGroup + i];
             }
             if (free)
-                return nullptr;
+                return -1;
         }
     }
 
