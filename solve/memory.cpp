@@ -113,7 +113,7 @@ BlockCache& cache() {
 }
 
 bool isCached(std::size_t bytes) {
-    return bytes >= 4096 && !isMapped(bytes);
+    return bytes >= kCachedFrom && bytes < kCachedBelow;
 }
 
 } // namespace
@@ -123,16 +123,15 @@ void* allocateBlock(std::size_t bytes) {
         const std::size_t size = blockBytes(bytes);
         if (void* p = cache().take(size))
             return p;
-        return std::malloc(size);
     }
 #if defined(__linux__)
     if (isMapped(bytes)) {
-        void* p = mmap(nullptr, pageRounded(bytes), PROT_READ | PROT_WRITE,
+        void* p = mmap(nullptr, mappedBytes(bytes), PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         return p == MAP_FAILED ? nullptr : p;
     }
 #endif
-    return std::malloc(bytes ? bytes : 1);
+    return std::malloc(bytes ? blockBytes(bytes) : 1);
 }
 
 void releaseBlock(void* p, std::size_t bytes) {
@@ -140,7 +139,7 @@ void releaseBlock(void* p, std::size_t bytes) {
         return;
 #if defined(__linux__)
     if (isMapped(bytes)) {
-        releaseMapping(p, pageRounded(bytes));
+        releaseMapping(p, mappedBytes(bytes));
         return;
     }
 #endif

@@ -4,6 +4,7 @@
 // would take the total past the budget. A refusal, like a real allocation failure, is a
 // std::bad_alloc, which the search turns into "gave up".
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -17,16 +18,34 @@
 
 namespace quorvix {
 
+// Blocks from 4 KB to 1 MB are taken in sizes of a power of two, and a few that come back are
+// kept for the next search: the live check searches after every click, and fresh memory costs
+// it page faults, mappings and their unmapping that take longer than its search.
+inline constexpr std::size_t kCachedFrom = std::size_t{1} << 12,
+                             kCachedBelow = std::size_t{1} << 20;
+inline constexpr std::size_t blockBytes(std::size_t bytes) {
+    if (bytes < kCachedFrom || bytes >= kCachedBelow)
+        return bytes;
+    std::size_t size = kCachedFrom;
+    while (size < bytes)
+        size *= 2;
+    return size;
+}
+
 #if defined(__linux__)
 // Blocks of 64 KB and more come straight from the kernel, in whole pages, and go back to it in
 // the background; smaller ones come from malloc. The bound is low because malloc keeps the
 // blocks a growing table leaves behind, and a budget must hold for what the process keeps.
 inline constexpr bool isMapped(std::size_t bytes) {
-    return bytes >= (std::size_t{1} << 20);
+    return blockBytes(bytes) >= (std::size_t{1} << 16);
 }
 inline constexpr std::size_t pageRounded(std::size_t bytes) {
     constexpr std::size_t kPage = 4096;
     return (bytes + kPage - 1) / kPage * kPage;
+}
+// The mapping behind a mapped block of `bytes`.
+inline constexpr std::size_t mappedBytes(std::size_t bytes) {
+    return pageRounded(blockBytes(bytes));
 }
 // Gives a mapping of `bytes` (whole pages) back to the kernel, in the background.
 void releaseMapping(void* p, std::size_t bytes);
@@ -35,18 +54,6 @@ inline constexpr bool isMapped(std::size_t) {
     return false;
 }
 #endif
-
-// Blocks from 4 KB up to the mapped ones are taken in sizes of a power of two, and a few that
-// come back are kept for the next search: the live check searches after every click, and
-// fresh memory from malloc costs it page faults that take longer than its search.
-inline constexpr std::size_t blockBytes(std::size_t bytes) {
-    if (bytes < 4096 || isMapped(bytes))
-        return bytes;
-    std::size_t size = 4096;
-    while (size < bytes)
-        size *= 2;
-    return size;
-}
 
 // Memory for the search's tables and buffers, blockBytes(bytes) of it, or null; mapped when
 // isMapped(bytes).
@@ -156,16 +163,16 @@ template <typename T> class MeteredArray {
         }
 #if defined(__linux__)
         if (isMapped(bytes)) {
-            void* fresh =
-                meter.charge(bytes - blockBytes(bytes_), [bytes] { return allocateBlock(bytes); });
+            void* fresh = meter.charge(blockBytes(bytes) - blockBytes(bytes_),
+                                       [bytes] { return allocateBlock(bytes); });
             if (!isMapped(bytes_)) {
                 std::memcpy(fresh, data_, bytes_);
                 releaseBlock(data_, bytes_);
-            } else if (mremap(data_, pageRounded(bytes_), pageRounded(bytes_),
+            } else if (mremap(data_, mappedBytes(bytes_), mappedBytes(bytes_),
                               MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
                 // The kernel would not move the pages (the range may have been split): copy.
                 std::memcpy(fresh, data_, bytes_);
-                releaseMapping(data_, pageRounded(bytes_));
+                releaseBlock(data_, bytes_);
             }
             data_ = static_cast<T*>(fresh);
             bytes_ = bytes;
@@ -218,6 +225,48 @@ template <typename T> class MeteredArray {
     T* data_ = nullptr;
     Meter* meter_ = nullptr;
     std::size_t bytes_ = 0;
+};
+
+// A list of trivially copyable elements in one MeteredArray. Past a megabyte it grows by a
+// quarter, by moving its pages: neither a copy nor the empty half of a doubling adds to the
+// peak, which a search's layers of millions of states would feel.
+template <typename T> class MeteredList {
+  public:
+    explicit MeteredList(Meter& meter) : meter_(&meter) {}
+
+    void push_back(const T& value) {
+        if (size_ == capacity_) [[unlikely]]
+            grow();
+        array_[size_++] = value;
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t capacity() const { return capacity_; }
+    const T* data() const { return array_.data(); }
+    const T* begin() const { return array_.data(); }
+    const T* end() const { return array_.data() + size_; }
+    const T& operator[](std::size_t i) const { return array_[i]; }
+
+    void clear() { size_ = 0; }
+    // Empties the list and gives its memory back.
+    void release() {
+        array_.release();
+        size_ = capacity_ = 0;
+    }
+
+  private:
+    void grow() {
+        const std::size_t n = capacity_ * sizeof(T) < (std::size_t{1} << 20)
+                                  ? std::max<std::size_t>(64, 2 * capacity_)
+                                  : capacity_ + capacity_ / 4;
+        array_.grow(n, *meter_);
+        capacity_ = n;
+    }
+
+    Meter* meter_;
+    MeteredArray<T> array_;
+    std::size_t size_ = 0, capacity_ = 0;
 };
 
 } // namespace quorvix

@@ -116,10 +116,9 @@ template <typename Key> class alignas(64) BucketTable {
     void resize(std::size_t buckets, Meter& meter) {
         const std::size_t oldSlots = buckets_ * kBucket, slots = buckets * kBucket;
         slots_.grow(slots, meter);
-        // Fresh mappings come cleared from the kernel; memory from malloc does not.
-        if (!isMapped(slots * sizeof(Key)) || !isMapped(oldSlots * sizeof(Key)))
-            std::memset(static_cast<void*>(slots_.data() + oldSlots), 0,
-                        (slots - oldSlots) * sizeof(Key));
+        // A block may come back from an earlier search: only a fresh mapping is clear.
+        std::memset(static_cast<void*>(slots_.data() + oldSlots), 0,
+                    (slots - oldSlots) * sizeof(Key));
         buckets_ = buckets;
         limit_ = slots / 8 * 7;
     }

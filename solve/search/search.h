@@ -70,8 +70,8 @@ template <typename Key, typename Depth, typename Table> class Search {
           reached_(reached), threads_(threads), parts_(threads == 1 ? 1 : kPartitions),
           partMask_(parts_ - 1), tables_(parts_) {
         for (std::size_t p = 0; p < parts_; ++p) {
-            current_.push_back({List<Key>(MeteredAllocator<Key>(&meter))});
-            next_.push_back({List<Key>(MeteredAllocator<Key>(&meter))});
+            current_.push_back(Lane{MeteredList<Key>(meter)});
+            next_.push_back(Lane{MeteredList<Key>(meter)});
         }
         setUpTables(tables_);
     }
@@ -107,9 +107,9 @@ template <typename Key, typename Depth, typename Table> class Search {
         tables.clear();
         std::vector<Lane> current;
         for (std::size_t p = 0; p < kPartitions; ++p) {
-            current.push_back({List<Key>(MeteredAllocator<Key>(&meter_))});
+            current.push_back(Lane{MeteredList<Key>(meter_)});
             if (p)
-                next_.push_back({List<Key>(MeteredAllocator<Key>(&meter_))});
+                next_.push_back(Lane{MeteredList<Key>(meter_)});
         }
         for (const Key& key : current_[0].keys)
             current[partitionOf(hashOf(key))].keys.push_back(key);
@@ -371,7 +371,7 @@ template <typename Key, typename Depth, typename Table> class Search {
     };
     // One thread's children of the chunk being expanded, by the table they go to.
     struct Buffers {
-        std::vector<List<Child>> parts;
+        std::vector<MeteredList<Child>> parts;
     };
 
     std::uint64_t totalStates() const {
@@ -392,7 +392,7 @@ template <typename Key, typename Depth, typename Table> class Search {
         if (b.parts.empty()) [[unlikely]] {
             b.parts.reserve(parts_);
             for (std::size_t p = 0; p < parts_; ++p)
-                b.parts.emplace_back(MeteredAllocator<Child>(&meter_));
+                b.parts.emplace_back(meter_);
         }
         const std::uint64_t hash = hashOf(key);
         b.parts[partOf(hash)].push_back({key, hash | (quiet ? 1 : 0)});
@@ -426,10 +426,10 @@ template <typename Key, typename Depth, typename Table> class Search {
     void dropLayers() {
         for (auto* layer : {&current_, &next_})
             for (auto& part : *layer)
-                List<Key>(MeteredAllocator<Key>(&meter_)).swap(part.keys);
+                part.keys.release();
         eachBuffers([&](Buffers& b) {
             for (auto& part : b.parts)
-                List<Child>(MeteredAllocator<Child>(&meter_)).swap(part);
+                part.release();
         });
         pending_ = 0;
     }
@@ -458,7 +458,7 @@ template <typename Key, typename Depth, typename Table> class Search {
         // more of them find its lines and pages at hand, so a large search takes about a byte
         // and a half of buffer for each state it holds.
         const std::size_t bufferBytes = std::clamp<std::size_t>(
-            totalStates() * 3 / 2, threads_ * (std::size_t{512} << 10), std::size_t{256} << 20);
+            totalStates(), threads_ * (std::size_t{512} << 10), std::size_t{256} << 20);
         const std::size_t chunk = std::max<std::size_t>(2048, bufferBytes / (3 * sizeof(Child)));
         // The layer's lists end to end: chunks run across tables, so that a narrow layer still
         // gives every thread work between two entries of the children.
@@ -503,9 +503,9 @@ template <typename Key, typename Depth, typename Table> class Search {
             // Done with: large lists give their memory back at once; small ones are kept for
             // the layer after next, which saves mapping and touching fresh pages every depth.
             for (; done < parts_ && start[done + 1] <= last; ++done) {
-                List<Key>& keys = current_[done].keys;
+                MeteredList<Key>& keys = current_[done].keys;
                 if (keys.capacity() * sizeof(Key) >= kKeptListBytes)
-                    List<Key>(MeteredAllocator<Key>(&meter_)).swap(keys);
+                    keys.release();
                 else
                     keys.clear();
             }
@@ -517,7 +517,8 @@ template <typename Key, typename Depth, typename Table> class Search {
         return false;
     }
 
-    bool expand(const List<Key>& parents, std::size_t first, std::size_t last, Buffers& own) {
+    bool expand(const MeteredList<Key>& parents, std::size_t first, std::size_t last,
+                Buffers& own) {
         for (std::size_t i = first; i < last; ++i) {
             if (((i - first) & 255) == 255)
                 checkStop();
@@ -559,7 +560,7 @@ template <typename Key, typename Depth, typename Table> class Search {
 
     void insertInto(std::size_t p, int childDepth) {
         Table& table = tables_[p];
-        List<Key>& next = next_[p].keys;
+        MeteredList<Key>& next = next_[p].keys;
         // Control bytes are fetched this many children ahead, keys half as many.
         constexpr std::size_t kAhead = 16, kKeyAhead = 8;
         std::uint32_t sinceCheck = 0;
@@ -603,7 +604,7 @@ template <typename Key, typename Depth, typename Table> class Search {
     std::vector<Table> tables_;
     // The states to expand at this depth, and the new ones for the next, by table.
     struct alignas(64) Lane {
-        List<Key> keys;
+        MeteredList<Key> keys;
     };
     std::vector<Lane> current_, next_;
     std::size_t pending_ = 0; // parents expanded since the children were last entered
