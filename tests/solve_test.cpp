@@ -466,6 +466,52 @@ TEST(Solve, LevelsWithMoreTilesThanAPackedKeyHolds) {
     EXPECT_EQ(plainSearch(b, 6).solved, r.solved());
 }
 
+// The search keys a state by as few bytes as its tiles allow: up to 27 loose tiles keep their
+// depth in the key, up to 30 pack their kinds, more keep the bit planes; a limit past 127 needs
+// wider depths. Small puzzles in the bottom three rows, with stones walled off above to bring
+// the loose tiles to each width's edge, give the same answers; the blocks come last in cell
+// order, where a key keeps the kinds of its last tiles.
+TEST(Solve, EveryKeyWidthGivesTheSameAnswers) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> puzzle(40, 63), stones(0, 31), count(2, 6);
+    for (const int tiles : {27, 28, 30, 31}) {
+        int solved = 0;
+        for (int round = 0; round < 150; ++round) {
+            Board b;
+            for (int i = count(rng); i > 0; --i)
+                b.set(puzzle(rng), static_cast<TileCode>(3 + i % 3));
+            b.set(puzzle(rng), Wall);
+            for (int c = 32; c < 40; ++c)
+                b.set(c, Wall);
+            for (int placed = TiltEngine::tiles(TiltEngine(b).start()); placed < tiles;) {
+                const int at = stones(rng);
+                if (b.at(at) == Blank) {
+                    b.set(at, Stone);
+                    ++placed;
+                }
+            }
+            ASSERT_EQ(TiltEngine::tiles(TiltEngine(b).start()), tiles);
+            const Reference want = plainSearch(b, 6);
+            SolveOptions options;
+            options.moveLimit = 6;
+            options.threads = 1;
+            const SolveResult near = solve(b, options);
+            ASSERT_EQ(near.solved(), want.solved) << tiles << " tiles\n" << b.picture();
+            if (!near.solved())
+                continue;
+            ++solved;
+            ASSERT_EQ(static_cast<int>(near.moves.size()), want.length) << b.picture();
+            options.moveLimit = 200;
+            options.threads = 3;
+            const SolveResult far = solve(b, options);
+            EXPECT_EQ(far.moves, near.moves) << b.picture();
+            EXPECT_EQ(far.shortestSolutions, near.shortestSolutions) << b.picture();
+            EXPECT_EQ(far.states, near.states) << b.picture();
+        }
+        EXPECT_GT(solved, 10) << tiles << " tiles";
+    }
+}
+
 Board levelFile(const std::string& name) {
     std::ifstream in(std::string(QUORVIX_DATA) + "/" + name, std::ios::binary);
     std::stringstream text;

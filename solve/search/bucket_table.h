@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvix {
 namespace {
 
@@ -68,13 +72,51 @@ template <typename Key> class alignas(64) BucketTable {
         }
     }
 
-    // Calls f(key, slot) for every key stored with the given depth, in slot order.
+    // Once nothing more is entered: a byte for each slot, its depth without marks, or 0xFF when
+    // free, so that forEachAt reads a byte a slot instead of a whole key.
+    void freeze(Meter& meter) {
+        const std::size_t slots = buckets_ * kBucket;
+        if (!slots)
+            return;
+        depths_.allocate(slots, meter);
+        const Key* s = slots_.data();
+        for (std::size_t i = 0; i < slots; ++i)
+            depths_[i] = s[i].occ ? static_cast<std::uint8_t>(s[i].tableByte() & 0x7F) : 0xFF;
+    }
+
+    // Calls f(key, slot) for every key stored with the given depth, in slot order; after
+    // freeze(), and once for each depth.
     template <typename F> void forEachAt(std::uint8_t depth, F&& f) const {
         const std::size_t slots = buckets_ * kBucket;
         const Key* s = slots_.data();
-        for (std::size_t i = 0; i < slots; ++i)
-            if (s[i].occ && s[i].tableByte() == depth)
-                f(s[i].clean(), i);
+        const std::uint8_t* d = depths_.data();
+        // The keys of one depth lie scattered over the table: each is fetched this many keys
+        // before its turn.
+        constexpr std::size_t kAhead = 16;
+        std::array<std::size_t, kAhead> ahead;
+        std::size_t queued = 0;
+        const auto hit = [&](std::size_t j) {
+            __builtin_prefetch(s + j);
+            std::size_t& due = ahead[queued++ % kAhead];
+            if (queued > kAhead)
+                f(s[due].clean(), due);
+            due = j;
+        };
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i want = _mm_set1_epi8(static_cast<char>(depth));
+        for (; i + 16 <= slots; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, want)));
+                 hits; hits &= hits - 1)
+                hit(i + static_cast<std::size_t>(std::countr_zero(hits)));
+        }
+#endif
+        for (; i < slots; ++i)
+            if (d[i] == depth)
+                hit(i);
+        for (std::size_t k = queued > kAhead ? queued - kAhead : 0; k < queued; ++k)
+            f(s[ahead[k % kAhead]].clean(), ahead[k % kAhead]);
     }
 
     // Calls f(key, depth) for every key stored.
@@ -180,6 +222,7 @@ template <typename Key> class alignas(64) BucketTable {
     }
 
     MeteredArray<Key> slots_;
+    MeteredArray<std::uint8_t> depths_; // after freeze()
     std::size_t buckets_ = 0, limit_ = 0, count_ = 0;
     std::size_t doublingBuckets_ = 64;
     std::stop_token stop_;

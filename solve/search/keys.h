@@ -6,6 +6,7 @@
 #include "bits.h"
 #include "engine.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +26,7 @@ struct PackedKey {
         return {occ, depositBits(kinds & 0x3FFFFFFF, occ), depositBits(kinds >> 32, occ)};
     }
     int last() const { return static_cast<int>((kinds >> 30) & 3) + 1; }
+    int blocks() const { return std::popcount((kinds | kinds >> 32) & 0x3FFFFFFF); }
     std::uint64_t occupied() const { return occ; }
     bool operator==(const PackedKey&) const = default;
     std::uint64_t hash() const {
@@ -49,6 +51,7 @@ struct CompactKey {
                 depositBits((kinds >> 27) & 0x7FFFFFF, occ)};
     }
     int last() const { return static_cast<int>((kinds >> 54) & 3) + 1; }
+    int blocks() const { return std::popcount((kinds | kinds >> 27) & 0x7FFFFFF); }
     std::uint64_t occupied() const { return occ; }
     bool operator==(const CompactKey& o) const {
         return occ == o.occ && ((kinds ^ o.kinds) & kKinds) == 0;
@@ -71,6 +74,7 @@ struct FullKey {
     }
     Position position() const { return {occ, k0, k1}; }
     int last() const { return static_cast<int>(direction); }
+    int blocks() const { return std::popcount(k0 | k1); }
     std::uint64_t occupied() const { return occ; }
     bool operator==(const FullKey&) const = default;
     std::uint64_t hash() const {

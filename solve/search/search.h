@@ -70,8 +70,10 @@ template <typename Key, typename Depth, typename Table> class Search {
           reached_(reached), threads_(threads), parts_(threads == 1 ? 1 : kPartitions),
           partMask_(parts_ - 1), tables_(parts_) {
         for (std::size_t p = 0; p < parts_; ++p) {
-            current_.push_back(Lane{MeteredList<Key>(meter)});
-            next_.push_back(Lane{MeteredList<Key>(meter)});
+            for (int o = 0; o < kOrders; ++o) {
+                current_.push_back(Lane{MeteredList<Key>(meter)});
+                next_.push_back(Lane{MeteredList<Key>(meter)});
+            }
         }
         setUpTables(tables_);
     }
@@ -106,13 +108,14 @@ template <typename Key, typename Depth, typename Table> class Search {
         tables_.swap(tables);
         tables.clear();
         std::vector<Lane> current;
-        for (std::size_t p = 0; p < kPartitions; ++p) {
+        for (std::size_t i = 0; i < kOrders * kPartitions; ++i) {
             current.push_back(Lane{MeteredList<Key>(meter_)});
-            if (p)
+            if (i >= kOrders)
                 next_.push_back(Lane{MeteredList<Key>(meter_)});
         }
-        for (const Key& key : current_[0].keys)
-            current[partitionOf(hashOf(key))].keys.push_back(key);
+        for (int o = 0; o < kOrders; ++o)
+            for (const Key& key : current_[o].keys)
+                current[o * kPartitions + partitionOf(hashOf(key))].keys.push_back(key);
         current_.swap(current);
         eachBuffers([](Buffers& b) { b.parts.clear(); });
         parts_ = kPartitions;
@@ -176,6 +179,8 @@ template <typename Key, typename Depth, typename Table> class Search {
     // next depth looks its children up in. Then the moves follow the first marked child from
     // the start.
     Shortest shortest(const Position& start, int last, int goal) {
+        for (auto& t : tables_)
+            t.freeze(meter_);
         std::vector<List<Tally>> counted;
         for (std::size_t p = 0; p < parts_; ++p)
             counted.emplace_back(MeteredAllocator<Tally>(&meter_));
@@ -462,14 +467,16 @@ template <typename Key, typename Depth, typename Table> class Search {
         const std::size_t chunk = std::max<std::size_t>(2048, bufferBytes / (3 * sizeof(Child)));
         // The layer's lists end to end: chunks run across tables, so that a narrow layer still
         // gives every thread work between two entries of the children.
-        std::array<std::size_t, kPartitions + 1> start{};
-        for (std::size_t p = 0; p < parts_; ++p)
+        // The lanes of every table by order: the states with fewest blocks first.
+        const std::size_t lanes = kOrders * parts_;
+        std::array<std::size_t, kOrders * kPartitions + 1> start{};
+        for (std::size_t p = 0; p < lanes; ++p)
             start[p + 1] = start[p] + current_[p].keys.size();
-        const std::size_t total = start[parts_];
+        const std::size_t total = start[lanes];
         const auto expandRange = [&](std::size_t first, std::size_t last) {
             Buffers& own = local();
             std::size_t p = static_cast<std::size_t>(
-                std::upper_bound(start.begin(), start.begin() + parts_ + 1, first) - start.begin() -
+                std::upper_bound(start.begin(), start.begin() + lanes + 1, first) - start.begin() -
                 1);
             for (; first < last; ++p) {
                 const std::size_t end = std::min(last, start[p + 1]);
@@ -502,7 +509,7 @@ template <typename Key, typename Depth, typename Table> class Search {
             }
             // Done with: large lists give their memory back at once; small ones are kept for
             // the layer after next, which saves mapping and touching fresh pages every depth.
-            for (; done < parts_ && start[done + 1] <= last; ++done) {
+            for (; done < lanes && start[done + 1] <= last; ++done) {
                 MeteredList<Key>& keys = current_[done].keys;
                 if (keys.capacity() * sizeof(Key) >= kKeptListBytes)
                     keys.release();
@@ -560,7 +567,7 @@ template <typename Key, typename Depth, typename Table> class Search {
 
     void insertInto(std::size_t p, int childDepth) {
         Table& table = tables_[p];
-        MeteredList<Key>& next = next_[p].keys;
+        Lane* next = &next_[p];
         // Control bytes are fetched this many children ahead, keys half as many.
         constexpr std::size_t kAhead = 16, kKeyAhead = 8;
         std::uint32_t sinceCheck = 0;
@@ -587,7 +594,7 @@ template <typename Key, typename Depth, typename Table> class Search {
                 if (table.insert(c.key, c.hashQuiet & ~std::uint64_t{1},
                                  static_cast<Depth>(childDepth), meter_) &&
                     !(c.hashQuiet & 1))
-                    next.push_back(c.key);
+                    next[orderOf(c.key) * parts_].keys.push_back(c.key);
             }
         });
     }
@@ -603,6 +610,12 @@ template <typename Key, typename Depth, typename Table> class Search {
     std::size_t parts_, partMask_;
     std::vector<Table> tables_;
     // The states to expand at this depth, and the new ones for the next, by table.
+    // The order in which a layer's states are expanded: by their blocks, fewest first. States
+    // from which one tilt clears the board have few blocks, so a layer that holds the goal
+    // meets it early, before the children of most of its states have taken memory.
+    static constexpr int kOrders = 3;
+    static int orderOf(const Key& key) { return std::min(kOrders - 1, (key.blocks() - 1) / 2); }
+
     struct alignas(64) Lane {
         MeteredList<Key> keys;
     };

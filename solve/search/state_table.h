@@ -96,6 +96,9 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
         }
     }
 
+    // The depths are bytes of their own already.
+    void freeze(Meter&) {}
+
     // Calls f(key, slot) for every key stored with the given depth, in slot order.
     template <typename F> void forEachAt(Depth depth, F&& f) const {
         const std::size_t slots = groups_ * kGroup;
