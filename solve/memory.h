@@ -162,7 +162,9 @@ template <typename T> class MeteredArray {
             return;
         }
 #if defined(__linux__)
-        if (isMapped(bytes)) {
+        // Blocks of the cached sizes come back from earlier searches with their pages at hand:
+        // those are copied; larger ones move their pages.
+        if (isMapped(bytes) && bytes >= kCachedBelow) {
             void* fresh = meter.charge(blockBytes(bytes) - blockBytes(bytes_),
                                        [bytes] { return allocateBlock(bytes); });
             if (!isMapped(bytes_)) {

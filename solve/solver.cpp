@@ -17,7 +17,7 @@ namespace quorvix {
 namespace {
 bool haveBmi2() {
 #if defined(QUORVIX_HAVE_BMI2_VARIANT)
-    static const bool bmi2 = __builtin_cpu_supports("bmi2");
+    static const bool bmi2 = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
     return bmi2;
 #else
     return false;

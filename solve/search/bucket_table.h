@@ -40,6 +40,12 @@ template <typename Key> class alignas(64) BucketTable {
 
     std::size_t size() const { return count_; }
 
+    // Grows, while still empty, to take `n` keys before it grows again.
+    void reserve(std::size_t n, Meter& meter) {
+        while (limit_ < n)
+            grow(meter);
+    }
+
     // The table doubles up to this many groups of 16 slots, then grows by a quarter.
     void setStaggeredGroups(std::size_t groups) { doublingBuckets_ = groups * 16 / kBucket; }
     void setStop(std::stop_token stop) { stop_ = std::move(stop); }

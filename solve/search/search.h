@@ -34,6 +34,8 @@ namespace {
 // would gain from them, a large one enters each chunk's children table by table, which keeps
 // the table being filled in the caches and its pages in the TLB.
 constexpr std::size_t kSplitStates = std::size_t{1} << 16;
+// The states the one table of a search on one thread takes before it first grows.
+constexpr std::size_t kFirstStates = 2048;
 // Groups of 16 slots up to which each of the kPartitions tables doubles.
 constexpr double kDoublingGroups = 1024;
 
@@ -78,11 +80,14 @@ template <typename Key, typename Depth, typename Table> class Search {
         setUpTables(tables_);
     }
 
-    void setUpTables(std::vector<Table>& tables) const {
+    void setUpTables(std::vector<Table>& tables) {
         for (Table& t : tables)
             t.setStop(options_.stop);
         if (tables.size() == 1) {
             tables[0].setStaggeredGroups(2 * kSplitStates / 16);
+            // The live check's levels mostly fit at once: no growing, and the block comes back
+            // from the last search.
+            tables[0].reserve(kFirstStates, meter_);
             return;
         }
         // Tables double up to a megabyte or so, all of them together about what a table a
@@ -101,6 +106,8 @@ template <typename Key, typename Depth, typename Table> class Search {
     void split() {
         std::vector<Table> tables(kPartitions);
         setUpTables(tables);
+        for (Table& t : tables)
+            t.reserve(tables_[0].size() / kPartitions * 5 / 4, meter_);
         tables_[0].forEachEntry([&](const Key& key, Depth depth) {
             const std::uint64_t hash = hashOf(key);
             tables[partitionOf(hash)].insert(key, hash, depth, meter_);
@@ -461,7 +468,7 @@ template <typename Key, typename Depth, typename Table> class Search {
         // A chunk's children should still be in the caches when they are entered, about half
         // a megabyte of them for each thread; but the more children a table takes at once, the
         // more of them find its lines and pages at hand, so a large search takes about a byte
-        // and a half of buffer for each state it holds.
+        // of buffer for each state it holds.
         const std::size_t bufferBytes = std::clamp<std::size_t>(
             totalStates(), threads_ * (std::size_t{512} << 10), std::size_t{256} << 20);
         const std::size_t chunk = std::max<std::size_t>(2048, bufferBytes / (3 * sizeof(Child)));

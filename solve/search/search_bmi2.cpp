@@ -1,4 +1,4 @@
-// Built with BMI2 enabled: packs keys with the PEXT instruction.
+// Built with BMI2 and POPCNT enabled: packs keys with the PEXT instruction.
 #define QUORVIX_PEXT 1
 #include "search.h"
 #include "variants.h"

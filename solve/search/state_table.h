@@ -49,6 +49,12 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
 
     std::size_t size() const { return count_; }
 
+    // Grows, while still empty, to take `n` keys before it grows again.
+    void reserve(std::size_t n, Meter& meter) {
+        while (limit_ < n)
+            grow(meter);
+    }
+
     // A table starts at one group and doubles up to this size, then grows by a quarter.
     void setStaggeredGroups(std::size_t groups) { staggeredGroups_ = groups; }
     void setStop(std::stop_token stop) { stop_ = std::move(stop); }
