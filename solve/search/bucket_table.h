@@ -1,7 +1,7 @@
 #pragma once
 
-// The table of states met for keys that keep their depth in their own top byte: buckets of four
-// keys, one cache line each, so that a lookup touches one line and needs one prefetch.
+// The table of states met for keys that keep their depth in their own top byte: buckets of eight
+// keys, two cache lines side by side, so that a lookup needs no second, dependent fetch.
 
 #include "keys.h"
 #include "memory.h"
@@ -23,12 +23,12 @@
 namespace quorvix {
 namespace {
 
-// Open addressing in buckets of four slots, probed bucket after bucket; a slot with no loose
+// Open addressing in buckets of eight slots, probed bucket after bucket; a slot with no loose
 // tile is free (a state without tiles is cleared and never stored). Slots fill in order within
 // a bucket, so the first free one ends a probe. A key's home bucket is its hash scaled to the
 // number of buckets, so the table can take any size; it doubles while small, then grows by a
-// quarter, in place, once 27 slots in 32 are taken, which keeps a large table between 67 % and
-// 84 % full at 16 bytes a slot.
+// quarter, in place, once 7 slots in 8 are taken, which keeps a large table between 70 % and
+// 87.5 % full at 16 bytes a slot (buckets of four, one line each, probed too far at that fill).
 template <typename Key> class alignas(64) BucketTable {
   public:
     static constexpr std::size_t kBucket = 8;

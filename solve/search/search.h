@@ -616,13 +616,14 @@ template <typename Key, typename Depth, typename Table> class Search {
     // The tables the states are spread over: one for a small search on one thread.
     std::size_t parts_, partMask_;
     std::vector<Table> tables_;
-    // The states to expand at this depth, and the new ones for the next, by table.
     // The order in which a layer's states are expanded: by their blocks, fewest first. States
     // from which one tilt clears the board have few blocks, so a layer that holds the goal
     // meets it early, before the children of most of its states have taken memory.
     static constexpr int kOrders = 3;
     static int orderOf(const Key& key) { return std::min(kOrders - 1, (key.blocks() - 1) / 2); }
 
+    // The states to expand at this depth, and the new ones for the next: lane
+    // order * parts_ + table.
     struct alignas(64) Lane {
         MeteredList<Key> keys;
     };

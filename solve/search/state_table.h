@@ -1,6 +1,7 @@
 #pragma once
 
-// The table of states met: open addressing in groups of 16 slots, growing in place.
+// The table of states met for keys with no room for their depth (more than 27 loose tiles, or a
+// move limit past 127): open addressing in groups of 16 slots, growing in place.
 
 #include "keys.h"
 #include "memory.h"
