@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -632,6 +633,40 @@ TEST(Solve, GivesUpAtTheBudgetWithTheDepthItProved) {
     options.moveLimit = r.provenDepth;
     options.progress = nullptr;
     EXPECT_EQ(solve(dense, options).status, SolveStatus::Unsolvable);
+}
+
+// The budget bounds what the process holds, not only what the search counts: in a child
+// process, the peak resident memory grows by at most the budget and 2 MB, on one thread and on
+// several. A meter that charged arrays their asked-for size instead of their blocks' let a
+// 48 MB search grow the process by 94 MB.
+TEST(SolveDeathTest, TheBudgetBoundsWhatTheProcessHolds) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory counts as resident";
+#endif
+    const Board dense = levelFile("dense1.asm");
+    for (const int threads : {1, 4}) {
+        const auto peakGrowsWithinTheBudget = [&] {
+            constexpr std::size_t kBudget = std::size_t{48} << 20;
+            rusage before{};
+            getrusage(RUSAGE_SELF, &before);
+            SolveOptions options;
+            options.moveLimit = 99;
+            options.pruneDead = false;
+            options.threads = threads;
+            options.memoryBudget = kBudget;
+            const SolveResult r = solve(dense, options);
+            rusage after{};
+            getrusage(RUSAGE_SELF, &after);
+            const long grownKb = after.ru_maxrss - before.ru_maxrss;
+            std::fprintf(stderr, "grew %ld KB\n", grownKb);
+            std::exit(r.reason == GiveUpReason::MemoryBudget &&
+                              grownKb <= static_cast<long>((kBudget >> 10) + 2048)
+                          ? 0
+                          : 1);
+        };
+        EXPECT_EXIT(peakGrowsWithinTheBudget(), ::testing::ExitedWithCode(0), "grew")
+            << threads << " threads";
+    }
 }
 
 TEST(Solve, StopsPromptlyWhenAskedFromAnotherThread) {
