@@ -96,33 +96,25 @@ template <typename Key> class alignas(64) BucketTable {
         const std::size_t slots = buckets_ * kBucket;
         const Key* s = slots_.data();
         const std::uint8_t* d = depths_.data();
-        // The keys of one depth lie scattered over the table: each is fetched this many keys
-        // before its turn.
-        constexpr std::size_t kAhead = 16;
-        std::array<std::size_t, kAhead> ahead;
-        std::size_t queued = 0;
-        const auto hit = [&](std::size_t j) {
-            __builtin_prefetch(s + j);
-            std::size_t& due = ahead[queued++ % kAhead];
-            if (queued > kAhead)
-                f(s[due].clean(), due);
-            due = j;
-        };
-        std::size_t i = 0;
+        const auto scan = [&](auto&& hit) {
+            std::size_t i = 0;
 #if defined(__SSE2__)
-        const __m128i want = _mm_set1_epi8(static_cast<char>(depth));
-        for (; i + 16 <= slots; i += 16) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, want)));
-                 hits; hits &= hits - 1)
-                hit(i + static_cast<std::size_t>(std::countr_zero(hits)));
-        }
+            const __m128i want = _mm_set1_epi8(static_cast<char>(depth));
+            for (; i + 16 <= slots; i += 16) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+                for (unsigned hits =
+                         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, want)));
+                     hits; hits &= hits - 1)
+                    hit(i + static_cast<std::size_t>(std::countr_zero(hits)));
+            }
 #endif
-        for (; i < slots; ++i)
-            if (d[i] == depth)
-                hit(i);
-        for (std::size_t k = queued > kAhead ? queued - kAhead : 0; k < queued; ++k)
-            f(s[ahead[k % kAhead]].clean(), ahead[k % kAhead]);
+            for (; i < slots; ++i)
+                if (d[i] == depth)
+                    hit(i);
+        };
+        visitFetchedAhead(
+            scan, [&](std::size_t j) { __builtin_prefetch(s + j); },
+            [&](std::size_t j) { f(s[j].clean(), j); });
     }
 
     // Calls f(key, depth) for every key stored.

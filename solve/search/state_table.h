@@ -26,6 +26,24 @@ namespace {
 // Thrown to end the search at a stop request.
 struct Stopped {};
 
+// Calls visit(slot) for every slot that scan(hit) hits, each some slots after fetch(slot): the
+// keys of one depth lie scattered over a table, so each is fetched well before its turn.
+template <typename Scan, typename Fetch, typename Visit>
+void visitFetchedAhead(Scan&& scan, Fetch&& fetch, Visit&& visit) {
+    constexpr std::size_t kAhead = 16;
+    std::array<std::size_t, kAhead> ahead;
+    std::size_t queued = 0;
+    scan([&](std::size_t i) {
+        fetch(i);
+        std::size_t& due = ahead[queued++ % kAhead];
+        if (queued > kAhead)
+            visit(due);
+        due = i;
+    });
+    for (std::size_t k = queued > kAhead ? queued - kAhead : 0; k < queued; ++k)
+        visit(ahead[k % kAhead]);
+}
+
 // Each slot has a control byte: 0x80 when free, else seven bits of its key's hash, so that a
 // lookup compares only the keys whose bits agree.
 constexpr std::uint8_t kFree = 0x80;
@@ -108,41 +126,9 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
 
     // Calls f(key, slot) for every key stored with the given depth, in slot order.
     template <typename F> void forEachAt(Depth depth, F&& f) const {
-        const std::size_t slots = groups_ * kGroup;
-        // The keys of one depth lie scattered over the table: each is fetched this many keys
-        // before its turn.
-        constexpr std::size_t kAhead = 16;
-        std::array<std::size_t, kAhead> ahead;
-        std::size_t queued = 0;
-        const auto hit = [&](std::size_t i) {
-            __builtin_prefetch(keys_.data() + i);
-            std::size_t& due = ahead[queued++ % kAhead];
-            if (queued > kAhead)
-                f(keys_[due], due);
-            due = i;
-        };
-#if defined(__SSE2__)
-        // A group at a time: a search goes through every table once for each depth.
-        if constexpr (sizeof(Depth) == 1) {
-            const __m128i want = _mm_set1_epi8(static_cast<char>(depth));
-            for (std::size_t g = 0; g < slots; g += kGroup) {
-                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&control_[g]));
-                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&depths_[g]));
-                // Taken slots have the top bit of their control byte clear.
-                unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(d, want))) &
-                                ~static_cast<unsigned>(_mm_movemask_epi8(c)) & 0xFFFF;
-                for (; hits; hits &= hits - 1)
-                    hit(g + static_cast<std::size_t>(std::countr_zero(hits)));
-            }
-        } else
-#endif
-        {
-            for (std::size_t i = 0; i < slots; ++i)
-                if (control_[i] != kFree && depths_[i] == depth)
-                    hit(i);
-        }
-        for (std::size_t k = queued > kAhead ? queued - kAhead : 0; k < queued; ++k)
-            f(keys_[ahead[k % kAhead]], ahead[k % kAhead]);
+        visitFetchedAhead([&](auto&& hit) { scanDepth(depth, hit); },
+                          [&](std::size_t i) { __builtin_prefetch(keys_.data() + i); },
+                          [&](std::size_t i) { f(keys_[i], i); });
     }
 
     // Calls f(key, depth) for every key stored.
@@ -153,9 +139,7 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     }
 
     // Sets `bits` in the depth of the key in the slot forEachAt gave.
-    void markAt(std::size_t slot, Depth bits) {
-        depths_[slot] |= bits;
-    }
+    void markAt(std::size_t slot, Depth bits) { depths_[slot] |= bits; }
 
     // The depth stored with a key, marks included, or -1.
     int depthOf(const Key& key, std::uint64_t hash) const {
@@ -178,6 +162,31 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     }
 
   private:
+    // Calls hit(slot) for every slot holding a key of the given depth, in slot order.
+    template <typename Hit> void scanDepth(Depth depth, Hit&& hit) const {
+        const std::size_t slots = groups_ * kGroup;
+#if defined(__SSE2__)
+        // A group at a time: a search goes through every table once for each depth.
+        if constexpr (sizeof(Depth) == 1) {
+            const __m128i want = _mm_set1_epi8(static_cast<char>(depth));
+            for (std::size_t g = 0; g < slots; g += kGroup) {
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&control_[g]));
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&depths_[g]));
+                // Taken slots have the top bit of their control byte clear.
+                unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(d, want))) &
+                                ~static_cast<unsigned>(_mm_movemask_epi8(c)) & 0xFFFF;
+                for (; hits; hits &= hits - 1)
+                    hit(g + static_cast<std::size_t>(std::countr_zero(hits)));
+            }
+        } else
+#endif
+        {
+            for (std::size_t i = 0; i < slots; ++i)
+                if (control_[i] != kFree && depths_[i] == depth)
+                    hit(i);
+        }
+    }
+
     std::size_t home(std::uint64_t hash) const {
         // The top bits chose the table; the next ones place the key in it.
         return static_cast<std::size_t>(
