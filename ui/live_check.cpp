@@ -1,6 +1,7 @@
 #include "live_check.h"
 
 #include "movelimit.h"
+#include "verdict_words.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -80,9 +81,6 @@ void LiveCheck::showResult(const SolveResult& result) {
     case SolveStatus::Solved:
         shortest_ = static_cast<int>(result.moves.size());
         state_ = shortest_ <= limit_ ? State::Clears : State::Needs;
-        outcome_->setText(state_ == State::Clears
-                              ? QStringLiteral("Clears in %1 of %2").arg(shortest_).arg(limit_)
-                              : QStringLiteral("Needs %1, Max is %2").arg(shortest_).arg(limit_));
         setMoves(QString::fromStdString(movesText(result.moves)));
         if (!result.moves.empty()) {
             QString count = QString::fromStdString(shortestSolutionsText(result.shortestSolutions));
@@ -92,15 +90,14 @@ void LiveCheck::showResult(const SolveResult& result) {
         break;
     case SolveStatus::Unsolvable:
         state_ = State::Unsolvable;
-        outcome_->setText(QStringLiteral("Unsolvable in %1").arg(reach_));
         setMoves(QString());
         break;
     case SolveStatus::GaveUp:
         state_ = State::Unproven;
-        outcome_->setText(QStringLiteral("Unproven past %1").arg(result.provenDepth));
         setMoves(QString());
         break;
     }
+    outcome_->setText(verdictWords(result.status, shortest_, limit_, reach_, result.provenDepth));
     emit stateChanged();
     if (outcome_->text() != lastAnswer_) {
         lastAnswer_ = outcome_->text();

@@ -1,6 +1,7 @@
 #include "pack_checker.h"
 
 #include "movelimit.h"
+#include "verdict_words.h"
 
 #include <QMetaObject>
 
@@ -103,13 +104,9 @@ void PackChecker::run(std::stop_token stop) {
 }
 
 QString PackChecker::text(const Verdict& verdict) {
-    switch (verdict.status) {
-    case SolveStatus::Solved:
-        return QStringLiteral("Clears in %1 of %2").arg(verdict.shortest).arg(verdict.limit);
-    case SolveStatus::Unsolvable: return QStringLiteral("Unsolvable in %1").arg(verdict.limit);
-    case SolveStatus::GaveUp: break;
-    }
-    return QStringLiteral("Unproven past %1").arg(verdict.provenDepth);
+    // A pack asks whether each level clears within its own limit.
+    return verdictWords(verdict.status, verdict.shortest, verdict.limit, verdict.limit,
+                        verdict.provenDepth);
 }
 
 } // namespace quorvix
