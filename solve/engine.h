@@ -93,6 +93,17 @@ class TiltEngine {
         return p;
     }
 
+    // The same, and whether any pair vanished on the way.
+    [[gnu::always_inline]] Position tilt(Position p, int direction, bool& removed) const {
+        engine_detail::slideBits(p, walls_, direction);
+        removed = engine_detail::removeBits(p);
+        if (removed)
+            do
+                engine_detail::slideBits(p, walls_, direction);
+            while (engine_detail::removeBits(p));
+        return p;
+    }
+
     // No block left; stones may stay.
     static bool cleared(const Position& p) { return (p.k0 | p.k1) == 0; }
     static int tiles(const Position& p);

@@ -256,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Reference {
     bool solved = false;
     int length = 0;
+    std::uint64_t states = 1; // the start and every (board, last) met, when not solved
 };
 
 Reference plainSearch(const Board& start, int limit) {
@@ -278,7 +279,7 @@ Reference plainSearch(const Board& start, int limit) {
         }
         layer = std::move(next);
     }
-    return {};
+    return {false, 0, 1 + seen.size()};
 }
 
 TEST(Solve, MatchesAPlainSearchOnSmallRandomLevels) {
@@ -295,8 +296,15 @@ TEST(Solve, MatchesAPlainSearchOnSmallRandomLevels) {
         const Reference want = plainSearch(b, l);
         const SolveResult got = solveUpTo(b, l);
         ASSERT_EQ(got.solved(), want.solved) << b.picture() << "limit " << l;
-        if (!got.solved())
+        if (!got.solved()) {
+            // Every state the rules reach is stored, none skipped as met before unless it was:
+            // tilts that remove pairs on the way back are where shortcuts go wrong.
+            SolveOptions plain;
+            plain.moveLimit = l;
+            plain.pruneDead = false;
+            ASSERT_EQ(solve(b, plain).states, want.states) << b.picture() << "limit " << l;
             continue;
+        }
         ++solvedSeen;
         ASSERT_EQ(static_cast<int>(got.moves.size()), want.length) << b.picture();
         // The moves really clear the board under the turn's rules.
@@ -498,8 +506,13 @@ TEST(Solve, EveryKeyWidthGivesTheSameAnswers) {
             options.threads = 1;
             const SolveResult near = solve(b, options);
             ASSERT_EQ(near.solved(), want.solved) << tiles << " tiles\n" << b.picture();
-            if (!near.solved())
+            if (!near.solved()) {
+                options.pruneDead = false;
+                ASSERT_EQ(solve(b, options).states, want.states) << tiles << " tiles\n"
+                                                                 << b.picture();
+                options.pruneDead = true;
                 continue;
+            }
             ++solved;
             ASSERT_EQ(static_cast<int>(near.moves.size()), want.length) << b.picture();
             options.moveLimit = 200;

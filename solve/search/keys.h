@@ -28,10 +28,17 @@ struct PackedKey {
     int last() const { return static_cast<int>((kinds >> 30) & 3) + 1; }
     int blocks() const { return std::popcount((kinds | kinds >> 32) & 0x3FFFFFFF); }
     std::uint64_t occupied() const { return occ; }
-    bool operator==(const PackedKey&) const = default;
+    // Whether the tilt that made the state removed no pair: bit 62, which equality and the
+    // hash ignore.
+    static constexpr std::uint64_t kStraight = std::uint64_t{1} << 62;
+    bool straight() const { return kinds & kStraight; }
+    void markStraight() { kinds |= kStraight; }
+    bool operator==(const PackedKey& o) const {
+        return occ == o.occ && ((kinds ^ o.kinds) & ~kStraight) == 0;
+    }
     std::uint64_t hash() const {
         return mix(occ * 0x9E3779B97F4A7C15ULL ^
-                   (kinds + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL);
+                   ((kinds & ~kStraight) + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL);
     }
 };
 
@@ -53,6 +60,10 @@ struct CompactKey {
     int last() const { return static_cast<int>((kinds >> 54) & 3) + 1; }
     int blocks() const { return std::popcount((kinds | kinds >> 27) & 0x7FFFFFF); }
     std::uint64_t occupied() const { return occ; }
+    // Whether the tilt that made the state removed no pair; kept in the top byte while the key
+    // waits in a layer's list, which the table overwrites with the depth.
+    bool straight() const { return (kinds >> 56) & 1; }
+    void markStraight() { kinds |= std::uint64_t{1} << 56; }
     bool operator==(const CompactKey& o) const {
         return occ == o.occ && ((kinds ^ o.kinds) & kKinds) == 0;
     }
@@ -73,13 +84,19 @@ struct FullKey {
         return {p.occ, p.k0, p.k1, static_cast<std::uint64_t>(last)};
     }
     Position position() const { return {occ, k0, k1}; }
-    int last() const { return static_cast<int>(direction); }
+    int last() const { return static_cast<int>(direction & 7); }
     int blocks() const { return std::popcount(k0 | k1); }
     std::uint64_t occupied() const { return occ; }
-    bool operator==(const FullKey&) const = default;
+    // The straight mark sits above the direction; equality and the hash ignore it.
+    static constexpr std::uint64_t kStraight = 8;
+    bool straight() const { return direction & kStraight; }
+    void markStraight() { direction |= kStraight; }
+    bool operator==(const FullKey& o) const {
+        return occ == o.occ && k0 == o.k0 && k1 == o.k1 && last() == o.last();
+    }
     std::uint64_t hash() const {
         return mix((occ * 0x9E3779B97F4A7C15ULL) ^ (k0 * 0xC2B2AE3D27D4EB4FULL) ^
-                   ((k1 + direction + 0x165667B19E3779F9ULL) * 0x94D049BB133111EBULL));
+                   ((k1 + (direction & 7) + 0x165667B19E3779F9ULL) * 0x94D049BB133111EBULL));
     }
 };
 

@@ -42,6 +42,11 @@ constexpr double kDoublingGroups = 1024;
 // A layer's list of states up to this size keeps its memory for the next use.
 constexpr std::size_t kKeptListBytes = std::size_t{256} << 10;
 
+// Left and right, up and down: 1 <-> 2, 3 <-> 4.
+constexpr int opposite(int direction) {
+    return ((direction - 1) ^ 1) + 1;
+}
+
 // How far a search has got, kept up to date while it runs, so that a search that gives up
 // still says what it proved.
 struct Reached {
@@ -539,10 +544,17 @@ template <typename Key, typename Depth, typename Table> class Search {
             const Key& parent = parents[i];
             const Position pos = parent.position();
             const int from = parent.last();
+            // Tilting back the way the parent came: along a row (or column) the tiles keep
+            // their order, so a slide right and then left leaves them as the slide left alone
+            // does. If the parent's own tilt removed no pair, its board is the grandparent's
+            // after one slide, and tilting it back ends where the grandparent's tilt that way
+            // did, a state stored already (or dead, as the same board).
+            const int back = parent.straight() ? opposite(from) : 0;
             for (int d = 1; d <= 4; ++d) {
-                if (d == from)
+                if (d == from || d == back)
                     continue;
-                const Position child = engine_.tilt(pos, d);
+                bool removed;
+                const Position child = engine_.tilt(pos, d, removed);
                 if (TiltEngine::cleared(child))
                     return true;
                 if (dead_ && dead_->dead(child))
@@ -550,7 +562,10 @@ template <typename Key, typename Depth, typename Table> class Search {
                 // A tilt that moved nothing is a state of its own, but it is never expanded:
                 // its board is settled in the parent's direction too, so each of its children
                 // is the parent or one of the parent's other children, all met already.
-                push(own, Key::of(child, d), child == pos);
+                Key key = Key::of(child, d);
+                if (!removed)
+                    key.markStraight();
+                push(own, key, child == pos);
             }
         }
         return false;
