@@ -191,8 +191,7 @@ template <typename Key, typename Depth, typename Table> class Search {
     // next depth looks its children up in. Then the moves follow the first marked child from
     // the start.
     Shortest shortest(const Position& start, int last, int goal) {
-        for (auto& t : tables_)
-            t.freeze(meter_);
+        eachTable([&](std::size_t p) { tables_[p].freeze(meter_); }, totalStates());
         std::vector<List<Tally>> counted;
         for (std::size_t p = 0; p < parts_; ++p)
             counted.emplace_back(MeteredAllocator<Tally>(&meter_));
