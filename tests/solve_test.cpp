@@ -526,6 +526,45 @@ TEST(Solve, EveryKeyWidthGivesTheSameAnswers) {
     }
 }
 
+// Levels of a few hundred thousand states whose last layers are wide, which the search leaves
+// in its tables: the same answers, count and states as with a limit past 127, where each
+// layer is listed.
+TEST(Solve, WideLayersLeftInTheTablesGiveTheSameAnswers) {
+    const char* const levels[] = {"sAsA..#A"
+                                  "CC##A#B."
+                                  ".#BA..B#"
+                                  "s.s....A"
+                                  "BBABC#.C"
+                                  "sC#.sA#."
+                                  "A#....#."
+                                  "BA.A..#.",
+                                  "s......C"
+                                  ".B...A.#"
+                                  "..CC..#C"
+                                  "..CAC#B."
+                                  ".....#BA"
+                                  ".#CB.s.."
+                                  "B.C##CC."
+                                  "C##C...."};
+    for (const char* picture : levels) {
+        const Board b = Board::fromPicture(picture);
+        SolveOptions listed;
+        listed.moveLimit = 200;
+        listed.threads = 1;
+        const SolveResult want = solve(b, listed);
+        ASSERT_TRUE(want.solved()) << picture;
+        for (const int threads : {1, 3}) {
+            SolveOptions options;
+            options.moveLimit = 60;
+            options.threads = threads;
+            const SolveResult got = solve(b, options);
+            EXPECT_EQ(got.moves, want.moves) << picture << threads << " threads";
+            EXPECT_EQ(got.shortestSolutions, want.shortestSolutions) << picture;
+            EXPECT_EQ(got.states, want.states) << picture;
+        }
+    }
+}
+
 Board levelFile(const std::string& name) {
     std::ifstream in(std::string(QUORVIX_DATA) + "/" + name, std::ios::binary);
     std::stringstream text;

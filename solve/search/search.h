@@ -39,6 +39,12 @@ constexpr std::size_t kFirstStates = 2048;
 // Groups of 16 slots up to which each of the kPartitions tables doubles.
 constexpr double kDoublingGroups = 1024;
 
+// A layer as wide as an eighth of the states stored, in a search of this many states or more,
+// is left in the tables instead of being listed: each table's share is picked out of its slots
+// by depth when its turn comes. On the widest layers of a solved level the list would cost
+// another 16 bytes a state of the layer when memory peaks.
+constexpr std::uint64_t kScanFromStates = kSplitStates;
+
 // A layer's list of states up to this size keeps its memory for the next use.
 constexpr std::size_t kKeptListBytes = std::size_t{256} << 10;
 
@@ -129,6 +135,8 @@ template <typename Key, typename Depth, typename Table> class Search {
             for (const Key& key : current_[o].keys)
                 current[o * kPartitions + partitionOf(hashOf(key))].keys.push_back(key);
         current_.swap(current);
+        for (std::size_t i = 0; i < current_.size(); ++i)
+            currentCount_[i] = current_[i].keys.size();
         eachBuffers([](Buffers& b) { b.parts.clear(); });
         parts_ = kPartitions;
         partMask_ = kPartitions - 1;
@@ -163,6 +171,9 @@ template <typename Key, typename Depth, typename Table> class Search {
             std::swap(current_, next_);
             for (auto& part : next_)
                 part.keys.clear();
+            currentCount_ = nextCount_;
+            nextCount_ = {};
+            scanCurrent_ = scanNext_;
             if (parts_ == 1 && totalStates() >= kSplitStates)
                 split();
             if (frontier() == 0) {
@@ -170,6 +181,8 @@ template <typename Key, typename Depth, typename Table> class Search {
                 break;
             }
             const std::uint64_t before = totalStates();
+            if constexpr (Table::kScannable)
+                scanNext_ = parts_ > 1 && before >= kScanFromStates && frontier() * 8 >= before;
             if (expandLayer(depth)) {
                 result.goal = depth + 1;
                 result.states = 1 + before;
@@ -399,8 +412,8 @@ template <typename Key, typename Depth, typename Table> class Search {
 
     std::uint64_t frontier() const {
         std::uint64_t n = 0;
-        for (const auto& part : current_)
-            n += part.keys.size();
+        for (const std::size_t c : currentCount_)
+            n += c;
         return n;
     }
 
@@ -482,8 +495,43 @@ template <typename Key, typename Depth, typename Table> class Search {
         const std::size_t lanes = kOrders * parts_;
         std::array<std::size_t, kOrders * kPartitions + 1> start{};
         for (std::size_t p = 0; p < lanes; ++p)
-            start[p + 1] = start[p] + current_[p].keys.size();
+            start[p + 1] = start[p] + currentCount_[p];
         const std::size_t total = start[lanes];
+        std::size_t listed = 0; // the lanes before this one are listed
+        // Lists the lanes the range [first, last) reaches, from the tables, for a layer left
+        // in them. Several threads list a quarter of the tables at a time, which gives each a
+        // table to scan and holds at most a quarter of the layer's lanes of one order.
+        const std::size_t batch = threads_ == 1 ? 1 : kPartitions / 4;
+        const auto listUpTo = [&](std::size_t last) {
+            const std::size_t from = listed;
+            while (listed < lanes && (start[listed] < last || listed % batch != 0))
+                ++listed;
+            if constexpr (Table::kScannable) {
+                if (!scanCurrent_)
+                    return;
+                const auto list = [&](std::size_t lane) {
+                    if (start[lane + 1] == start[lane])
+                        return;
+                    const int order = static_cast<int>(lane / parts_);
+                    MeteredList<Key>& keys = current_[lane].keys;
+                    tables_[lane % parts_].forEachAtOnce(static_cast<Depth>(depth),
+                                                         [&](const Key& key) {
+                                                             if (orderOf(key) == order)
+                                                                 keys.push_back(key);
+                                                         });
+                };
+                if (threads_ == 1 || listed - from < 2) {
+                    for (std::size_t lane = from; lane < listed; ++lane)
+                        list(lane);
+                } else {
+                    tbb::parallel_for(tbb::blocked_range<std::size_t>(from, listed, 1),
+                                      [&](const tbb::blocked_range<std::size_t>& range) {
+                                          for (std::size_t l = range.begin(); l != range.end(); ++l)
+                                              list(l);
+                                      });
+                }
+            }
+        };
         const auto expandRange = [&](std::size_t first, std::size_t last) {
             Buffers& own = local();
             std::size_t p = static_cast<std::size_t>(
@@ -500,6 +548,7 @@ template <typename Key, typename Depth, typename Table> class Search {
         std::size_t done = 0; // the lists before this one are expanded
         for (std::size_t first = 0; first < total; first += chunk) {
             const std::size_t last = std::min(total, first + chunk);
+            listUpTo(last);
             std::atomic<bool> cleared{false};
             if (threads_ == 1 || last - first <= 512)
                 cleared = expandRange(first, last);
@@ -589,6 +638,7 @@ template <typename Key, typename Depth, typename Table> class Search {
     void insertInto(std::size_t p, int childDepth) {
         Table& table = tables_[p];
         Lane* next = &next_[p];
+        std::size_t* counts = &nextCount_[p];
         // Control bytes are fetched this many children ahead, keys half as many.
         constexpr std::size_t kAhead = 16, kKeyAhead = 8;
         std::uint32_t sinceCheck = 0;
@@ -612,10 +662,16 @@ template <typename Key, typename Depth, typename Table> class Search {
                     checkStop();
                 }
                 const Child& c = children[i];
-                if (table.insert(c.key, c.hashQuiet & ~std::uint64_t{1},
-                                 static_cast<Depth>(childDepth), meter_) &&
-                    !(c.hashQuiet & 1))
-                    next[orderOf(c.key) * parts_].keys.push_back(c.key);
+                const bool quiet = c.hashQuiet & 1;
+                // A table that may be scanned for a layer marks the states never expanded.
+                const Depth depth =
+                    static_cast<Depth>(childDepth | (Table::kScannable && quiet ? kLeads : 0));
+                if (table.insert(c.key, c.hashQuiet & ~std::uint64_t{1}, depth, meter_) && !quiet) {
+                    const std::size_t lane = orderOf(c.key) * parts_;
+                    ++counts[lane];
+                    if (!scanNext_)
+                        next[lane].keys.push_back(c.key);
+                }
             }
         });
     }
@@ -642,6 +698,9 @@ template <typename Key, typename Depth, typename Table> class Search {
         MeteredList<Key> keys;
     };
     std::vector<Lane> current_, next_;
+    // The states of each lane, listed or left in the tables (scanCurrent_, scanNext_).
+    std::array<std::size_t, kOrders * kPartitions> currentCount_{}, nextCount_{};
+    bool scanCurrent_ = false, scanNext_ = false;
     std::size_t pending_ = 0; // parents expanded since the children were last entered
     Buffers serial_;          // the buffers of a search on one thread
     tbb::enumerable_thread_specific<Buffers> buffers_;

@@ -58,6 +58,9 @@ constexpr std::uint8_t kFree = 0x80;
 // limit allows.
 template <typename Key, typename Depth> class alignas(64) StateTable {
   public:
+    // Layers are always listed: the depths sit apart from the keys.
+    static constexpr bool kScannable = false;
+
     static constexpr std::size_t kGroup = 16;
     static constexpr std::size_t kFill = 14;   // slots in 16 taken before the table grows
     static constexpr std::size_t kGrowNum = 2; // it grows by kGrowNum / 8
