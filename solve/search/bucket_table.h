@@ -82,7 +82,8 @@ template <typename Key> class alignas(64) BucketTable {
     }
 
     // Once nothing more is entered: a byte for each slot, its depth without marks, or 0xFF when
-    // free, so that forEachAt reads a byte a slot instead of a whole key.
+    // free, so that forEachAt reads a byte a slot instead of a whole key. The keys lose the
+    // marks of states never expanded.
     void freeze(Meter& meter) {
         const std::size_t slots = buckets_ * kBucket;
         if (!slots)
@@ -91,7 +92,7 @@ template <typename Key> class alignas(64) BucketTable {
         Key* s = slots_.data();
         for (std::size_t i = 0; i < slots; ++i) {
             const std::uint8_t b = s[i].tableByte();
-            if (b & 0x80) // the mark of a state never expanded: the count marks ways here
+            if (b & 0x80) // never expanded; the backward count marks its ways with this bit
                 s[i].setTableByte(b & 0x7F);
             depths_[i] = s[i].occ ? static_cast<std::uint8_t>(b & 0x7F) : 0xFF;
         }
