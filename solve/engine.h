@@ -87,10 +87,8 @@ class TiltEngine {
     // 1 <= direction <= 4. Always inlined: the search calls it for every child, and a call
     // that passes the planes through memory costs as much as the tilt.
     [[gnu::always_inline]] Position tilt(Position p, int direction) const {
-        do
-            engine_detail::slideBits(p, walls_, direction);
-        while (engine_detail::removeBits(p));
-        return p;
+        bool removed;
+        return tilt(p, direction, removed);
     }
 
     // The same, and whether any pair vanished on the way.

@@ -33,7 +33,7 @@ template <typename Key> class alignas(64) BucketTable {
   public:
     static constexpr std::size_t kBucket = 8;
     static constexpr std::size_t kGrowNum = 2; // past the doubling it grows by kGrowNum / 8
-    // A layer may be left in the table and picked out by depth (forEachAtOnce); the search
+    // A layer may be left in the table and picked out by depth (forEachEntry); the search
     // marks the states it never expands with the top bit of their depth until freeze().
     static constexpr bool kScannable = true;
 
@@ -96,15 +96,6 @@ template <typename Key> class alignas(64) BucketTable {
                 s[i].setTableByte(b & 0x7F);
             depths_[i] = s[i].occ ? static_cast<std::uint8_t>(b & 0x7F) : 0xFF;
         }
-    }
-
-    // Calls f(key) for every key stored with exactly this table byte, in slot order; while
-    // keys are still entered, between two entries.
-    template <typename F> void forEachAtOnce(std::uint8_t byte, F&& f) const {
-        const Key* s = slots_.data();
-        for (std::size_t i = 0, n = buckets_ * kBucket; i < n; ++i)
-            if (s[i].occ && s[i].tableByte() == byte)
-                f(s[i].clean());
     }
 
     // Calls f(key, slot) for every key stored with the given depth, in slot order; after

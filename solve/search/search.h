@@ -437,18 +437,25 @@ template <typename Key, typename Depth, typename Table> class Search {
             f(b);
     }
 
-    // Calls f(p) for every table, on all threads when there is `work` enough for them.
-    template <typename F> void eachTable(F&& f, std::uint64_t work) {
-        if (threads_ == 1 || work < 4096) {
-            for (std::size_t p = 0; p < parts_; ++p)
-                f(p);
+    // Calls f(i) for every i in [first, last), on all threads when `parallel` and there is more
+    // than one.
+    template <typename F>
+    void eachIndex(std::size_t first, std::size_t last, bool parallel, F&& f) {
+        if (threads_ == 1 || !parallel) {
+            for (std::size_t i = first; i < last; ++i)
+                f(i);
             return;
         }
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, parts_, 1),
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(first, last, 1),
                           [&](const tbb::blocked_range<std::size_t>& range) {
-                              for (std::size_t p = range.begin(); p != range.end(); ++p)
-                                  f(p);
+                              for (std::size_t i = range.begin(); i != range.end(); ++i)
+                                  f(i);
                           });
+    }
+
+    // Calls f(p) for every table, on all threads when there is `work` enough for them.
+    template <typename F> void eachTable(F&& f, std::uint64_t work) {
+        eachIndex(0, parts_, work >= 4096, f);
     }
 
     // Once the goal is met, only the tables are needed.
@@ -506,31 +513,18 @@ template <typename Key, typename Depth, typename Table> class Search {
             const std::size_t from = listed;
             while (listed < lanes && (start[listed] < last || listed % batch != 0))
                 ++listed;
-            if constexpr (Table::kScannable) {
-                if (!scanCurrent_)
+            // Exactly the depth: states never expanded carry a mark above it.
+            const Depth want = static_cast<Depth>(depth);
+            eachIndex(from, listed, listed - from >= 2, [&](std::size_t lane) {
+                if (start[lane + 1] == start[lane])
                     return;
-                const auto list = [&](std::size_t lane) {
-                    if (start[lane + 1] == start[lane])
-                        return;
-                    const int order = static_cast<int>(lane / parts_);
-                    MeteredList<Key>& keys = current_[lane].keys;
-                    tables_[lane % parts_].forEachAtOnce(static_cast<Depth>(depth),
-                                                         [&](const Key& key) {
-                                                             if (orderOf(key) == order)
-                                                                 keys.push_back(key);
-                                                         });
-                };
-                if (threads_ == 1 || listed - from < 2) {
-                    for (std::size_t lane = from; lane < listed; ++lane)
-                        list(lane);
-                } else {
-                    tbb::parallel_for(tbb::blocked_range<std::size_t>(from, listed, 1),
-                                      [&](const tbb::blocked_range<std::size_t>& range) {
-                                          for (std::size_t l = range.begin(); l != range.end(); ++l)
-                                              list(l);
-                                      });
-                }
-            }
+                const int order = static_cast<int>(lane / parts_);
+                MeteredList<Key>& keys = current_[lane].keys;
+                tables_[lane % parts_].forEachEntry([&](const Key& key, Depth d) {
+                    if (d == want && orderOf(key) == order)
+                        keys.push_back(key);
+                });
+            });
         };
         const auto expandRange = [&](std::size_t first, std::size_t last) {
             Buffers& own = local();
@@ -548,7 +542,8 @@ template <typename Key, typename Depth, typename Table> class Search {
         std::size_t done = 0; // the lists before this one are expanded
         for (std::size_t first = 0; first < total; first += chunk) {
             const std::size_t last = std::min(total, first + chunk);
-            listUpTo(last);
+            if (scanCurrent_)
+                listUpTo(last);
             std::atomic<bool> cleared{false};
             if (threads_ == 1 || last - first <= 512)
                 cleared = expandRange(first, last);
