@@ -28,17 +28,20 @@ struct PackedKey {
     int last() const { return static_cast<int>((kinds >> 30) & 3) + 1; }
     int blocks() const { return std::popcount((kinds | kinds >> 32) & 0x3FFFFFFF); }
     std::uint64_t occupied() const { return occ; }
-    // Whether the tilt that made the state removed no pair: bit 62, which equality and the
-    // hash ignore.
-    static constexpr std::uint64_t kStraight = std::uint64_t{1} << 62;
+    // Two marks that equality and the hash ignore: whether the tilt that made the state
+    // removed no pair (bit 62), and whether the state is never to be expanded (bit 63).
+    static constexpr std::uint64_t kStraight = std::uint64_t{1} << 62, kQuiet = kStraight << 1;
+    static constexpr std::uint64_t kMarks = kStraight | kQuiet;
     bool straight() const { return kinds & kStraight; }
     void markStraight() { kinds |= kStraight; }
+    bool quiet() const { return kinds & kQuiet; }
+    void markQuiet() { kinds |= kQuiet; }
     bool operator==(const PackedKey& o) const {
-        return occ == o.occ && ((kinds ^ o.kinds) & ~kStraight) == 0;
+        return occ == o.occ && ((kinds ^ o.kinds) & ~kMarks) == 0;
     }
     std::uint64_t hash() const {
         return mix(occ * 0x9E3779B97F4A7C15ULL ^
-                   ((kinds & ~kStraight) + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL);
+                   ((kinds & ~kMarks) + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL);
     }
 };
 
@@ -60,10 +63,14 @@ struct CompactKey {
     int last() const { return static_cast<int>((kinds >> 54) & 3) + 1; }
     int blocks() const { return std::popcount((kinds | kinds >> 27) & 0x7FFFFFF); }
     std::uint64_t occupied() const { return occ; }
-    // Whether the tilt that made the state removed no pair; kept in the top byte while the key
-    // waits in a layer's list, which the table overwrites with the depth.
-    bool straight() const { return (kinds >> 56) & 1; }
-    void markStraight() { kinds |= std::uint64_t{1} << 56; }
+    // Whether the tilt that made the state removed no pair, and whether the state is never to
+    // be expanded; kept in the top byte while the key waits in a list, which the table
+    // overwrites with the depth.
+    static constexpr std::uint64_t kStraight = std::uint64_t{1} << 56, kQuiet = kStraight << 1;
+    bool straight() const { return kinds & kStraight; }
+    void markStraight() { kinds |= kStraight; }
+    bool quiet() const { return kinds & kQuiet; }
+    void markQuiet() { kinds |= kQuiet; }
     bool operator==(const CompactKey& o) const {
         return occ == o.occ && ((kinds ^ o.kinds) & kKinds) == 0;
     }
@@ -87,10 +94,12 @@ struct FullKey {
     int last() const { return static_cast<int>(direction & 7); }
     int blocks() const { return std::popcount(k0 | k1); }
     std::uint64_t occupied() const { return occ; }
-    // The straight mark sits above the direction; equality and the hash ignore it.
-    static constexpr std::uint64_t kStraight = 8;
+    // The straight and quiet marks sit above the direction; equality and the hash ignore them.
+    static constexpr std::uint64_t kStraight = 8, kQuiet = 16;
     bool straight() const { return direction & kStraight; }
     void markStraight() { direction |= kStraight; }
+    bool quiet() const { return direction & kQuiet; }
+    void markQuiet() { direction |= kQuiet; }
     bool operator==(const FullKey& o) const {
         return occ == o.occ && k0 == o.k0 && k1 == o.k1 && last() == o.last();
     }
@@ -107,9 +116,8 @@ constexpr std::size_t kPartitions = std::size_t{1} << kPartitionBits;
 inline std::size_t partitionOf(std::uint64_t hash) {
     return hash >> (64 - kPartitionBits);
 }
-// The hash a table works with: bit 0 is left free for the search's own use.
 template <typename Key> inline std::uint64_t hashOf(const Key& key) {
-    return key.hash() & ~std::uint64_t{1};
+    return key.hash();
 }
 inline std::uint8_t tagOf(std::uint64_t hash) {
     return static_cast<std::uint8_t>((hash >> 1) & 0x7F);

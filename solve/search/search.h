@@ -4,6 +4,7 @@
 // set; everything here has internal linkage so the variants never mix.
 
 #include "bucket_table.h"
+#include "child_pool.h"
 #include "dead.h"
 #include "engine.h"
 #include "keys.h"
@@ -137,7 +138,6 @@ template <typename Key, typename Depth, typename Table> class Search {
         current_.swap(current);
         for (std::size_t i = 0; i < current_.size(); ++i)
             currentCount_[i] = current_[i].keys.size();
-        eachBuffers([](Buffers& b) { b.parts.clear(); });
         parts_ = kPartitions;
         partMask_ = kPartitions - 1;
     }
@@ -151,6 +151,7 @@ template <typename Key, typename Depth, typename Table> class Search {
             return result;
         // The start: its board need not be settled, so a child that equals it is still
         // expanded.
+        pool_.reserve(1, threads_, parts_, meter_);
         Buffers& own = local();
         for (int d = 1; d <= 4; ++d) {
             if (d == last)
@@ -162,7 +163,7 @@ template <typename Key, typename Depth, typename Table> class Search {
             }
             if (dead_ && dead_->dead(child))
                 continue;
-            push(own, Key::of(child, d), false);
+            push(own, Key::of(child, d));
         }
         reached_.proven = 1;
         insertAll(1);
@@ -393,14 +394,11 @@ template <typename Key, typename Depth, typename Table> class Search {
         });
     }
 
-    // A child and its table hash, bit 0 set when it is not to be expanded.
-    struct Child {
-        Key key;
-        std::uint64_t hashQuiet;
-    };
-    // One thread's children of the chunk being expanded, by the table they go to.
+    // One thread's children of the chunk being expanded, by the table they go to. A child
+    // keeps no hash: making it again when the child is entered costs a few instructions,
+    // keeping it would take half as much buffer again.
     struct Buffers {
-        std::vector<MeteredList<Child>> parts;
+        typename ChildPool<Key>::Chains chains;
     };
 
     std::uint64_t totalStates() const {
@@ -417,14 +415,8 @@ template <typename Key, typename Depth, typename Table> class Search {
         return n;
     }
 
-    [[gnu::always_inline]] void push(Buffers& b, const Key& key, bool quiet) {
-        if (b.parts.empty()) [[unlikely]] {
-            b.parts.reserve(parts_);
-            for (std::size_t p = 0; p < parts_; ++p)
-                b.parts.emplace_back(meter_);
-        }
-        const std::uint64_t hash = hashOf(key);
-        b.parts[partOf(hash)].push_back({key, hash | (quiet ? 1 : 0)});
+    [[gnu::always_inline]] void push(Buffers& b, const Key& key) {
+        pool_.push(b.chains, partOf(hashOf(key)), key);
     }
 
     std::size_t partOf(std::uint64_t hash) const { return partitionOf(hash) & partMask_; }
@@ -463,10 +455,8 @@ template <typename Key, typename Depth, typename Table> class Search {
         for (auto* layer : {&current_, &next_})
             for (auto& part : *layer)
                 part.keys.release();
-        eachBuffers([&](Buffers& b) {
-            for (auto& part : b.parts)
-                part.release();
-        });
+        eachBuffers([](Buffers& b) { b.chains.clear(); });
+        pool_.release();
         pending_ = 0;
     }
 
@@ -489,13 +479,14 @@ template <typename Key, typename Depth, typename Table> class Search {
     // expanded in parallel into per-thread buffers sorted by table, then every table takes
     // its children, in parallel. Answers true when a child is cleared.
     bool expandLayer(int depth) {
-        // A chunk's children should still be in the caches when they are entered, about half
-        // a megabyte of them for each thread; but the more children a table takes at once, the
-        // more of them find its lines and pages at hand, so a large search takes about a byte
-        // of buffer for each state it holds.
+        // A chunk's children should still be in the caches when they are entered, about a third
+        // of a megabyte of them for each thread; but the more children a table takes at once,
+        // the more of them find its lines and pages at hand, so a large search takes about two
+        // thirds of a byte of buffer for each state it holds, for children of 16 bytes, about
+        // three of them to a parent.
         const std::size_t bufferBytes = std::clamp<std::size_t>(
-            totalStates(), threads_ * (std::size_t{512} << 10), std::size_t{256} << 20);
-        const std::size_t chunk = std::max<std::size_t>(2048, bufferBytes / (3 * sizeof(Child)));
+            totalStates() / 3 * 2, threads_ * (std::size_t{1} << 20) / 3, std::size_t{170} << 20);
+        const std::size_t chunk = std::max<std::size_t>(2048, bufferBytes / (3 * sizeof(Key)));
         // The layer's lists end to end: chunks run across tables, so that a narrow layer still
         // gives every thread work between two entries of the children.
         // The lanes of every table by order: the states with fewest blocks first.
@@ -544,6 +535,16 @@ template <typename Key, typename Depth, typename Table> class Search {
             const std::size_t last = std::min(total, first + chunk);
             if (scanCurrent_)
                 listUpTo(last);
+            if (!pool_.fits(last - first, threads_, parts_)) {
+                if (pending_) {
+                    pending_ = 0;
+                    insertAll(depth + 1);
+                }
+                // Doubling up to a chunk: layers that grow a little at each depth do not map
+                // and touch a fresh pool at each.
+                pool_.reserve(std::clamp(2 * pool_.parents(), last - first, chunk), threads_,
+                              parts_, meter_);
+            }
             std::atomic<bool> cleared{false};
             if (threads_ == 1 || last - first <= 512)
                 cleared = expandRange(first, last);
@@ -608,7 +609,9 @@ template <typename Key, typename Depth, typename Table> class Search {
                 Key key = Key::of(child, d);
                 if (!removed)
                     key.markStraight();
-                push(own, key, child == pos);
+                if (child == pos)
+                    key.markQuiet();
+                push(own, key);
             }
         }
         return false;
@@ -618,15 +621,10 @@ template <typename Key, typename Depth, typename Table> class Search {
     // the next layer.
     void insertAll(int childDepth) {
         std::size_t children = 0;
-        eachBuffers([&](const Buffers& b) {
-            for (const auto& part : b.parts)
-                children += part.size();
-        });
+        eachBuffers([&](const Buffers& b) { children += b.chains.keys; });
         eachTable([&](std::size_t p) { insertInto(p, childDepth); }, children);
-        eachBuffers([](Buffers& b) {
-            for (auto& part : b.parts)
-                part.clear();
-        });
+        eachBuffers([](Buffers& b) { b.chains.clear(); });
+        pool_.reset();
         reached_.states = 1 + totalStates();
     }
 
@@ -634,38 +632,44 @@ template <typename Key, typename Depth, typename Table> class Search {
         Table& table = tables_[p];
         Lane* next = &next_[p];
         std::size_t* counts = &nextCount_[p];
-        // Control bytes are fetched this many children ahead, keys half as many.
+        // Control bytes are fetched this many children ahead, keys half as many; the hashes
+        // made for the first fetch wait in a ring for the second and the entry.
         constexpr std::size_t kAhead = 16, kKeyAhead = 8;
+        std::array<std::uint64_t, kAhead> hashes;
         std::uint32_t sinceCheck = 0;
         eachBuffers([&](const Buffers& b) {
-            if (b.parts.empty())
-                return;
-            const auto& part = b.parts[p];
-            const std::size_t n = part.size();
-            const Child* children = part.data();
-            for (std::size_t j = 0; j < std::min(kAhead, n); ++j)
-                table.prefetch(children[j].hashQuiet);
-            for (std::size_t j = 0; j < std::min(kKeyAhead, n); ++j)
-                table.prefetchSecond(children[j].hashQuiet & ~std::uint64_t{1});
-            for (std::size_t i = 0; i < n; ++i) {
-                if (i + kAhead < n)
-                    table.prefetch(children[i + kAhead].hashQuiet);
-                if (i + kKeyAhead < n)
-                    table.prefetchSecond(children[i + kKeyAhead].hashQuiet & ~std::uint64_t{1});
+            typename ChildPool<Key>::Cursor ahead(pool_, b.chains, p), at = ahead;
+            std::size_t fetched = 0;
+            const auto fetch = [&] {
+                hashes[fetched % kAhead] = hashOf(ahead.key());
+                table.prefetch(hashes[fetched % kAhead]);
+                ahead.advance();
+                ++fetched;
+            };
+            while (fetched < kAhead && !ahead.done())
+                fetch();
+            for (std::size_t j = 0; j < std::min(kKeyAhead, fetched); ++j)
+                table.prefetchSecond(hashes[j]);
+            for (std::size_t i = 0; !at.done(); ++i, at.advance()) {
+                const std::uint64_t hash = hashes[i % kAhead];
+                if (!ahead.done())
+                    fetch();
+                if (i + kKeyAhead < fetched)
+                    table.prefetchSecond(hashes[(i + kKeyAhead) % kAhead]);
                 if (++sinceCheck == 4096) {
                     sinceCheck = 0;
                     checkStop();
                 }
-                const Child& c = children[i];
-                const bool quiet = c.hashQuiet & 1;
+                const Key& c = at.key();
+                const bool quiet = c.quiet();
                 // A table that may be scanned for a layer marks the states never expanded.
                 const Depth depth =
                     static_cast<Depth>(childDepth | (Table::kScannable && quiet ? kLeads : 0));
-                if (table.insert(c.key, c.hashQuiet & ~std::uint64_t{1}, depth, meter_) && !quiet) {
-                    const std::size_t lane = orderOf(c.key) * parts_;
+                if (table.insert(c, hash, depth, meter_) && !quiet) {
+                    const std::size_t lane = orderOf(c) * parts_;
                     ++counts[lane];
                     if (!scanNext_)
-                        next[lane].keys.push_back(c.key);
+                        next[lane].keys.push_back(c);
                 }
             }
         });
@@ -697,7 +701,8 @@ template <typename Key, typename Depth, typename Table> class Search {
     std::array<std::size_t, kOrders * kPartitions> currentCount_{}, nextCount_{};
     bool scanCurrent_ = false, scanNext_ = false;
     std::size_t pending_ = 0; // parents expanded since the children were last entered
-    Buffers serial_;          // the buffers of a search on one thread
+    ChildPool<Key> pool_;     // the children of the parents expanded since the last entry
+    Buffers serial_;          // the chains of a search on one thread
     tbb::enumerable_thread_specific<Buffers> buffers_;
     std::chrono::steady_clock::time_point lastProgress_;
 };
