@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <stop_token>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,9 @@ struct PassResult {
     std::uint64_t states = 1; // the start and every state stored
 };
 
-template <typename Key, typename Depth, typename Table> class Search {
+// kHashed: the children wait in the buffers with their hash (on one thread, where the buffers
+// stay small beside the tables), or as bare keys, the hash made again when they are entered.
+template <typename Key, typename Depth, typename Table, bool kHashed> class Search {
   public:
     template <typename T> using List = std::vector<T, MeteredAllocator<T>>;
 
@@ -394,11 +397,28 @@ template <typename Key, typename Depth, typename Table> class Search {
         });
     }
 
-    // One thread's children of the chunk being expanded, by the table they go to. A child
-    // keeps no hash: making it again when the child is entered costs a few instructions,
-    // keeping it would take half as much buffer again.
+    // A child with its hash; on several threads the key alone, which makes the buffers a
+    // third smaller for a few instructions a child.
+    struct HashedChild {
+        Key key;
+        std::uint64_t hash;
+    };
+    using Child = std::conditional_t<kHashed, HashedChild, Key>;
+    static const Key& keyOf(const Child& c) {
+        if constexpr (kHashed)
+            return c.key;
+        else
+            return c;
+    }
+    static std::uint64_t hashOfChild(const Child& c) {
+        if constexpr (kHashed)
+            return c.hash;
+        else
+            return hashOf(c);
+    }
+    // One thread's children of the chunk being expanded, by the table they go to.
     struct Buffers {
-        typename ChildPool<Key>::Chains chains;
+        typename ChildPool<Child>::Chains chains;
     };
 
     std::uint64_t totalStates() const {
@@ -416,7 +436,11 @@ template <typename Key, typename Depth, typename Table> class Search {
     }
 
     [[gnu::always_inline]] void push(Buffers& b, const Key& key) {
-        pool_.push(b.chains, partOf(hashOf(key)), key);
+        const std::uint64_t hash = hashOf(key);
+        if constexpr (kHashed)
+            pool_.push(b.chains, partOf(hash), Child{key, hash});
+        else
+            pool_.push(b.chains, partOf(hash), key);
     }
 
     std::size_t partOf(std::uint64_t hash) const { return partitionOf(hash) & partMask_; }
@@ -479,14 +503,15 @@ template <typename Key, typename Depth, typename Table> class Search {
     // expanded in parallel into per-thread buffers sorted by table, then every table takes
     // its children, in parallel. Answers true when a child is cleared.
     bool expandLayer(int depth) {
-        // A chunk's children should still be in the caches when they are entered, about a third
-        // of a megabyte of them for each thread; but the more children a table takes at once,
-        // the more of them find its lines and pages at hand, so a large search takes about two
-        // thirds of a byte of buffer for each state it holds, for children of 16 bytes, about
-        // three of them to a parent.
+        // A chunk's children should still be in the caches when they are entered, about half
+        // a megabyte of them for each thread; but the more children a table takes at once, the
+        // more of them find its lines and pages at hand, so a large search takes about a byte
+        // of buffer for each state it holds. Children with their hash, about three to a parent;
+        // a third less memory where they go without.
         const std::size_t bufferBytes = std::clamp<std::size_t>(
-            totalStates() / 3 * 2, threads_ * (std::size_t{1} << 20) / 3, std::size_t{170} << 20);
-        const std::size_t chunk = std::max<std::size_t>(2048, bufferBytes / (3 * sizeof(Key)));
+            totalStates(), threads_ * (std::size_t{512} << 10), std::size_t{256} << 20);
+        const std::size_t chunk =
+            std::max<std::size_t>(2048, bufferBytes / (3 * sizeof(HashedChild)));
         // The layer's lists end to end: chunks run across tables, so that a narrow layer still
         // gives every thread work between two entries of the children.
         // The lanes of every table by order: the states with fewest blocks first.
@@ -638,10 +663,10 @@ template <typename Key, typename Depth, typename Table> class Search {
         std::array<std::uint64_t, kAhead> hashes;
         std::uint32_t sinceCheck = 0;
         eachBuffers([&](const Buffers& b) {
-            typename ChildPool<Key>::Cursor ahead(pool_, b.chains, p), at = ahead;
+            typename ChildPool<Child>::Cursor ahead(pool_, b.chains, p), at = ahead;
             std::size_t fetched = 0;
             const auto fetch = [&] {
-                hashes[fetched % kAhead] = hashOf(ahead.key());
+                hashes[fetched % kAhead] = hashOfChild(ahead.key());
                 table.prefetch(hashes[fetched % kAhead]);
                 ahead.advance();
                 ++fetched;
@@ -660,7 +685,7 @@ template <typename Key, typename Depth, typename Table> class Search {
                     sinceCheck = 0;
                     checkStop();
                 }
-                const Key& c = at.key();
+                const Key& c = keyOf(at.key());
                 const bool quiet = c.quiet();
                 // A table that may be scanned for a layer marks the states never expanded.
                 const Depth depth =
@@ -701,7 +726,7 @@ template <typename Key, typename Depth, typename Table> class Search {
     std::array<std::size_t, kOrders * kPartitions> currentCount_{}, nextCount_{};
     bool scanCurrent_ = false, scanNext_ = false;
     std::size_t pending_ = 0; // parents expanded since the children were last entered
-    ChildPool<Key> pool_;     // the children of the parents expanded since the last entry
+    ChildPool<Child> pool_;   // the children of the parents expanded since the last entry
     Buffers serial_;          // the chains of a search on one thread
     tbb::enumerable_thread_specific<Buffers> buffers_;
     std::chrono::steady_clock::time_point lastProgress_;
@@ -709,13 +734,14 @@ template <typename Key, typename Depth, typename Table> class Search {
 
 // One pass answers whether and how soon the board clears; for a solved level the depths it kept
 // give the moves and their number.
-template <typename Key, typename Depth, typename Table>
-SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
+template <typename Key, typename Depth, typename Table, bool kHashed>
+SolveResult searchWith(const TiltEngine& engine, const LoneBlockTest* dead,
                        const SolveOptions& options, Meter& meter, Reached& reached,
                        std::size_t threads) {
     SolveResult result;
     const int limit = options.moveLimit;
-    Search<Key, Depth, Table> search(engine, dead, options, meter, limit, reached, threads);
+    Search<Key, Depth, Table, kHashed> search(engine, dead, options, meter, limit, reached,
+                                              threads);
     const PassResult pass = search.run(engine.start(), options.lastDirection);
     result.states = pass.states;
     if (pass.goal < 0) {
@@ -731,6 +757,15 @@ SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
     result.shortestSolutions = found.count;
     result.status = SolveStatus::Solved;
     return result;
+}
+
+template <typename Key, typename Depth, typename Table>
+SolveResult solveKeyed(const TiltEngine& engine, const LoneBlockTest* dead,
+                       const SolveOptions& options, Meter& meter, Reached& reached,
+                       std::size_t threads) {
+    if (threads == 1)
+        return searchWith<Key, Depth, Table, true>(engine, dead, options, meter, reached, threads);
+    return searchWith<Key, Depth, Table, false>(engine, dead, options, meter, reached, threads);
 }
 
 // A byte holds the depth and the mark of a way to the goal up to this limit.
