@@ -481,7 +481,6 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
                 part.keys.release();
         eachBuffers([](Buffers& b) { b.chains.clear(); });
         pool_.release();
-        pending_ = 0;
     }
 
     void checkStop() const {
@@ -560,11 +559,8 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
             const std::size_t last = std::min(total, first + chunk);
             if (scanCurrent_)
                 listUpTo(last);
+            // The pool is empty here: every chunk's children are entered before the next.
             if (!pool_.fits(last - first, threads_, parts_)) {
-                if (pending_) {
-                    pending_ = 0;
-                    insertAll(depth + 1);
-                }
                 // Doubling up to a chunk: layers that grow a little at each depth do not map
                 // and touch a fresh pool at each.
                 pool_.reserve(std::clamp(2 * pool_.parents(), last - first, chunk), threads_,
@@ -582,12 +578,9 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
             if (cleared)
                 return true;
             checkStop();
-            pending_ += last - first;
-            if (pending_ >= chunk) {
-                pending_ = 0;
-                insertAll(depth + 1);
+            insertAll(depth + 1);
+            if (last < total) // the layer's end is reported by the caller
                 progress(reached_.proven, false);
-            }
             // Done with: large lists give their memory back at once; small ones are kept for
             // the layer after next, which saves mapping and touching fresh pages every depth.
             for (; done < lanes && start[done + 1] <= last; ++done) {
@@ -597,10 +590,6 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
                 else
                     keys.clear();
             }
-        }
-        if (pending_) {
-            pending_ = 0;
-            insertAll(depth + 1);
         }
         return false;
     }
@@ -725,9 +714,8 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
     // The states of each lane, listed or left in the tables (scanCurrent_, scanNext_).
     std::array<std::size_t, kOrders * kPartitions> currentCount_{}, nextCount_{};
     bool scanCurrent_ = false, scanNext_ = false;
-    std::size_t pending_ = 0; // parents expanded since the children were last entered
-    ChildPool<Child> pool_;   // the children of the parents expanded since the last entry
-    Buffers serial_;          // the chains of a search on one thread
+    ChildPool<Child> pool_; // the children of the parents expanded since the last entry
+    Buffers serial_;        // the chains of a search on one thread
     tbb::enumerable_thread_specific<Buffers> buffers_;
     std::chrono::steady_clock::time_point lastProgress_;
 };
