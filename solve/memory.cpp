@@ -118,6 +118,17 @@ bool isCached(std::size_t bytes) {
 
 } // namespace
 
+#if defined(__linux__)
+void* growMapping(void* p, std::size_t oldBytes, std::size_t bytes) {
+    void* q = mremap(p, mappedBytes(oldBytes), mappedBytes(bytes), MREMAP_MAYMOVE);
+    return q == MAP_FAILED ? nullptr : q;
+}
+
+void* takeKeptBlock(std::size_t bytes) {
+    return isCached(bytes) ? cache().take(blockBytes(bytes)) : nullptr;
+}
+#endif
+
 void* allocateBlock(std::size_t bytes) {
     if (isCached(bytes)) {
         const std::size_t size = blockBytes(bytes);

@@ -49,6 +49,11 @@ inline constexpr std::size_t mappedBytes(std::size_t bytes) {
 }
 // Gives a mapping of `bytes` (whole pages) back to the kernel, in the background.
 void releaseMapping(void* p, std::size_t bytes);
+// A mapped block of `oldBytes` made one of `bytes` by moving its pages, or null if the kernel
+// would not (the block is then as it was).
+void* growMapping(void* p, std::size_t oldBytes, std::size_t bytes);
+// A block of the size allocateBlock(bytes) gives, kept from an earlier search, or null.
+void* takeKeptBlock(std::size_t bytes);
 #else
 inline constexpr bool isMapped(std::size_t) {
     return false;
@@ -162,21 +167,9 @@ template <typename T> class MeteredArray {
             return;
         }
 #if defined(__linux__)
-        // Blocks of the cached sizes come back from earlier searches with their pages at hand:
-        // those are copied; larger ones move their pages.
-        if (isMapped(bytes) && bytes >= kCachedBelow) {
-            void* fresh = meter.charge(blockBytes(bytes) - blockBytes(bytes_),
-                                       [bytes] { return allocateBlock(bytes); });
-            if (!isMapped(bytes_)) {
-                std::memcpy(fresh, data_, bytes_);
-                releaseBlock(data_, bytes_);
-            } else if (mremap(data_, mappedBytes(bytes_), mappedBytes(bytes_),
-                              MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
-                // The kernel would not move the pages (the range may have been split): copy.
-                std::memcpy(fresh, data_, bytes_);
-                releaseBlock(data_, bytes_);
-            }
-            data_ = static_cast<T*>(fresh);
+        if (isMapped(bytes_)) {
+            data_ = static_cast<T*>(meter.charge(blockBytes(bytes) - blockBytes(bytes_),
+                                                 [&] { return moveInto(bytes); }));
             bytes_ = bytes;
             return;
         }
@@ -210,6 +203,27 @@ template <typename T> class MeteredArray {
     }
 
   private:
+#if defined(__linux__)
+    // The mapped block made a block of `bytes`, or null with the block as it was. A block kept
+    // from an earlier search has its pages at hand, so the elements are copied into one if
+    // there is one; otherwise the pages move into a larger mapping (extended where it lies
+    // when the addresses after it are free), which neither copies nor touches them, and of
+    // the new pages only those the array comes to use are touched.
+    void* moveInto(std::size_t bytes) {
+        void* p = takeKeptBlock(bytes);
+        if (!p) {
+            if ((p = growMapping(data_, bytes_, bytes)))
+                return p;
+            // The kernel would not move the pages: copy them.
+            if (!(p = allocateBlock(bytes)))
+                return nullptr;
+        }
+        std::memcpy(p, data_, bytes_);
+        releaseBlock(data_, bytes_);
+        return p;
+    }
+#endif
+
     void free() {
         if (!data_)
             return;
