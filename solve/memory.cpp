@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <sys/resource.h>
 #endif
 
 namespace quorvix {
@@ -85,6 +87,11 @@ class BlockCache {
         kept_ -= size;
         return blocks_[c][--count_[c]];
     }
+    bool hasRoom(std::size_t size) {
+        const int c = sizeClass(size);
+        std::lock_guard lock(mutex_);
+        return count_[c] < kPerClass && kept_ + size <= kKeepBytes;
+    }
     bool keep(void* p, std::size_t size) {
         const int c = sizeClass(size);
         std::lock_guard lock(mutex_);
@@ -122,6 +129,45 @@ bool isCached(std::size_t bytes) {
 void* growMapping(void* p, std::size_t oldBytes, std::size_t bytes) {
     void* q = mremap(p, mappedBytes(oldBytes), mappedBytes(bytes), MREMAP_MAYMOVE);
     return q == MAP_FAILED ? nullptr : q;
+}
+
+void* reserveMapping() {
+    // Under strict overcommit every mapping is committed in full, used or not, and under a
+    // limit on address space or data a reservation would count against it in full.
+    static const bool reservable = [] {
+        if constexpr (sizeof(void*) < 8)
+            return false;
+        for (const int limit : {RLIMIT_AS, RLIMIT_DATA}) {
+            rlimit r{};
+            if (getrlimit(limit, &r) != 0 || r.rlim_cur != RLIM_INFINITY)
+                return false;
+        }
+        int mode = 0;
+        if (std::FILE* f = std::fopen("/proc/sys/vm/overcommit_memory", "r")) {
+            if (std::fscanf(f, "%d", &mode) != 1)
+                mode = 0;
+            std::fclose(f);
+        }
+        return mode != 2;
+    }();
+    if (!reservable)
+        return nullptr;
+    void* r = mmap(nullptr, kReservedBytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return r == MAP_FAILED ? nullptr : r;
+}
+
+void releaseReservation(void* p, std::size_t bytes) {
+    // A small one ends as a block of the size it would have had, kept for the next search
+    // where there is room for it: the part never used goes back at once, with no pages in it.
+    const std::size_t used = mappedBytes(bytes);
+    if (isCached(bytes) && cache().hasRoom(blockBytes(bytes)) &&
+        munmap(static_cast<char*>(p) + used, kReservedBytes - used) == 0) {
+        if (!cache().keep(p, blockBytes(bytes)))
+            releaseMapping(p, used);
+        return;
+    }
+    releaseMapping(p, kReservedBytes);
 }
 
 void* takeKeptBlock(std::size_t bytes) {

@@ -54,6 +54,15 @@ void releaseMapping(void* p, std::size_t bytes);
 void* growMapping(void* p, std::size_t oldBytes, std::size_t bytes);
 // A block of the size allocateBlock(bytes) gives, kept from an earlier search, or null.
 void* takeKeptBlock(std::size_t bytes);
+// The address space a growing array takes at once, so that it grows by touching pages alone:
+// asking the kernel for a larger mapping stops every other thread's page faults and, once
+// pages move, interrupts every core the search runs on. Untouched, it costs no memory.
+inline constexpr std::size_t kReservedBytes = std::size_t{1} << 30;
+// A fresh reservation of kReservedBytes, or null where address space cannot be had without
+// committing memory to it (strict overcommit) or at all.
+void* reserveMapping();
+// Gives back a reservation whose first `bytes` were used.
+void releaseReservation(void* p, std::size_t bytes);
 #else
 inline constexpr bool isMapped(std::size_t) {
     return false;
@@ -127,11 +136,13 @@ template <typename T> struct MeteredAllocator {
 };
 
 // An array of trivially copyable elements, left uninitialised, charged to a meter. Large ones
-// come straight from the kernel and grow by moving their pages into a larger mapping, without a
-// copy and without the old and the new array alive at once. They are left on small pages: huge
-// pages cut the table lookups' TLB misses, but the searches measured slower with them here,
-// as the kernel cleared each 2 MB page at its first touch, and the last, partly used page of
-// every table stayed resident in full.
+// come straight from the kernel as a reservation of address space, which they grow in by
+// touching pages alone: no copy, no old and new array alive at once, no further call to the
+// kernel. A block kept from an earlier search is used first, its pages being at hand, and
+// copied out of when outgrown. They are left on small pages: huge pages cut the table
+// lookups' TLB misses, but the searches measured slower with them here, as the kernel cleared
+// each 2 MB page at its first touch, and the last, partly used page of every table stayed
+// resident in full.
 template <typename T> class MeteredArray {
   public:
     MeteredArray() = default;
@@ -146,16 +157,16 @@ template <typename T> class MeteredArray {
 
     void allocate(std::size_t n, Meter& meter) {
         const std::size_t bytes = n * sizeof(T);
-        void* p = meter.charge(blockBytes(bytes), [bytes] { return allocateBlock(bytes); });
+        bool reserved = false;
+        void* p = meter.charge(blockBytes(bytes), [&] { return fresh(bytes, reserved); });
         release();
         data_ = static_cast<T*>(p);
         bytes_ = bytes;
+        reserved_ = reserved;
         meter_ = &meter;
     }
 
     // Keeps the first elements and makes room for n in all (n at least the present size).
-    // Mapped arrays grow by moving their pages into a larger mapping, without a copy and
-    // without the old and the new array both alive.
     void grow(std::size_t n, Meter& meter) {
         const std::size_t bytes = n * sizeof(T);
         if (!data_) {
@@ -166,20 +177,18 @@ template <typename T> class MeteredArray {
             bytes_ = bytes;
             return;
         }
+        const std::size_t more = blockBytes(bytes) - blockBytes(bytes_);
 #if defined(__linux__)
-        if (isMapped(bytes_)) {
-            data_ = static_cast<T*>(meter.charge(blockBytes(bytes) - blockBytes(bytes_),
-                                                 [&] { return moveInto(bytes); }));
+        if (reserved_ && bytes <= kReservedBytes) {
+            meter.take(more);
             bytes_ = bytes;
             return;
         }
 #endif
-        void* p = meter.charge(blockBytes(bytes) - blockBytes(bytes_),
-                               [bytes] { return allocateBlock(bytes); });
-        std::memcpy(p, data_, bytes_);
-        releaseBlock(data_, bytes_);
-        data_ = static_cast<T*>(p);
+        bool reserved = false;
+        data_ = static_cast<T*>(meter.charge(more, [&] { return moved(bytes, reserved); }));
         bytes_ = bytes;
+        reserved_ = reserved;
     }
 
     void release() {
@@ -203,44 +212,64 @@ template <typename T> class MeteredArray {
     }
 
   private:
+    // Memory for `bytes`: mapped sizes take a block kept from an earlier search, whose pages
+    // are at hand, or else a reservation (setting `reserved`) to grow in.
+    static void* fresh(std::size_t bytes, bool& reserved) {
 #if defined(__linux__)
-    // The mapped block made a block of `bytes`, or null with the block as it was. A block kept
-    // from an earlier search has its pages at hand, so the elements are copied into one if
-    // there is one; otherwise the pages move into a larger mapping (extended where it lies
-    // when the addresses after it are free), which neither copies nor touches them, and of
-    // the new pages only those the array comes to use are touched.
-    void* moveInto(std::size_t bytes) {
-        void* p = takeKeptBlock(bytes);
-        if (!p) {
-            if ((p = growMapping(data_, bytes_, bytes)))
+        if (isMapped(bytes) && bytes <= kReservedBytes) {
+            if (void* p = takeKeptBlock(bytes))
                 return p;
-            // The kernel would not move the pages: copy them.
-            if (!(p = allocateBlock(bytes)))
-                return nullptr;
+            if (void* p = reserveMapping()) {
+                reserved = true;
+                return p;
+            }
         }
+#endif
+        return allocateBlock(bytes);
+    }
+
+    // The elements moved to memory for `bytes`, or null with the array as it was. A mapping of
+    // a megabyte or more (a reservation outgrown, or a block where none could be had) moves its
+    // pages into a larger one; smaller blocks are copied.
+    void* moved(std::size_t bytes, bool& reserved) {
+#if defined(__linux__)
+        if (reserved_ || (isMapped(bytes_) && bytes_ >= kCachedBelow))
+            if (void* p = growMapping(data_, reserved_ ? kReservedBytes : bytes_, bytes))
+                return p;
+#endif
+        void* p = fresh(bytes, reserved);
+        if (!p)
+            return nullptr;
         std::memcpy(p, data_, bytes_);
-        releaseBlock(data_, bytes_);
+        free();
         return p;
     }
-#endif
 
     void free() {
         if (!data_)
             return;
-        releaseBlock(data_, bytes_);
+#if defined(__linux__)
+        if (reserved_)
+            releaseReservation(data_, bytes_);
+        else
+#endif
+            releaseBlock(data_, bytes_);
         data_ = nullptr;
         bytes_ = 0;
+        reserved_ = false;
     }
 
     void swap(MeteredArray& other) noexcept {
         std::swap(data_, other.data_);
         std::swap(bytes_, other.bytes_);
         std::swap(meter_, other.meter_);
+        std::swap(reserved_, other.reserved_);
     }
 
     T* data_ = nullptr;
     Meter* meter_ = nullptr;
     std::size_t bytes_ = 0;
+    bool reserved_ = false; // data_ starts a reservation of kReservedBytes
 };
 
 // A list of trivially copyable elements in one MeteredArray. Past a megabyte it grows by a

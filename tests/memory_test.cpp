@@ -1,5 +1,6 @@
 // The search's arrays: they keep their elements and their charge right as they grow through
-// every kind of block (from malloc, kept from an earlier search, mapped and moved).
+// every kind of block (from malloc, kept from an earlier search, reserved, and moved on past a
+// reservation).
 
 #include "memory.h"
 
@@ -55,6 +56,31 @@ TEST(MeteredArray, GrowsThroughEveryKindOfBlockKeepingItsElementsAndItsCharge) {
         EXPECT_EQ(meter.used(), 0u);
     }
 }
+
+#if defined(__linux__)
+// Past the address space it took at first, an array moves on to a larger mapping. Only a page
+// in 256 is touched, so that the test holds a few megabytes.
+TEST(MeteredArray, GrowsPastItsReservation) {
+    constexpr std::size_t kStride = 256 * 4096 / sizeof(std::uint64_t);
+    const auto valueAt = [](std::size_t i) { return i / kStride * 2654435761ULL + 7; };
+    Meter meter(0);
+    MeteredArray<std::uint64_t> a;
+    std::size_t n = 0;
+    for (const std::size_t bytes : {std::size_t{2} << 20, kReservedBytes / 2, kReservedBytes,
+                                    kReservedBytes + (std::size_t{3} << 20)}) {
+        const std::size_t next = bytes / sizeof(std::uint64_t);
+        a.grow(next, meter);
+        for (std::size_t i = 0; i < n; i += kStride)
+            ASSERT_EQ(a[i], valueAt(i)) << "element " << i << " after growing to " << bytes;
+        for (std::size_t i = n; i < next; i += kStride)
+            a[i] = valueAt(i);
+        n = next;
+        EXPECT_EQ(meter.used(), bytes);
+    }
+    a.release();
+    EXPECT_EQ(meter.used(), 0u);
+}
+#endif
 
 // A refusal leaves the array as it was: a search that runs out of budget still frees it.
 TEST(MeteredArray, ARefusedGrowthLeavesTheArrayWhole) {
