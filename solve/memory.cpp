@@ -1,5 +1,6 @@
 #include "memory.h"
 
+#include <atomic>
 #include <bit>
 #include <condition_variable>
 #include <cstdio>
@@ -35,14 +36,23 @@ class Unmapper {
         wake_.notify_one();
     }
 
+    // Returns once every region added so far is unmapped.
+    void drain() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return work_.empty() && !busy_; });
+    }
+
   private:
     void run() {
         for (;;) {
             std::vector<std::pair<void*, std::size_t>> batch;
             {
                 std::unique_lock lock(mutex_);
+                busy_ = false;
+                idle_.notify_all();
                 wake_.wait(lock, [this] { return !work_.empty(); });
                 batch.swap(work_);
+                busy_ = true;
             }
             // The pages go first, under the kernel's shared lock, so that the unmapping,
             // which takes it alone, is short and the searches' own mappings wait little.
@@ -54,9 +64,14 @@ class Unmapper {
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_, idle_;
     std::vector<std::pair<void*, std::size_t>> work_;
+    bool busy_ = false; // a batch taken from work_ is being unmapped
 };
+
+// Set once the first region is given back; never destroyed, as the thread may still be at
+// work when the process ends.
+std::atomic<Unmapper*> theUnmapper{nullptr};
 
 } // namespace
 
@@ -64,14 +79,24 @@ void releaseMapping(void* p, std::size_t bytes) {
     // Giving back a gigabyte takes the kernel about a tenth of a second, which a stopped search
     // must not wait for.
     try {
-        // Never destroyed: the thread may still be at work when the process ends.
-        static Unmapper* unmapper = new Unmapper;
+        static Unmapper* unmapper = [] {
+            auto* u = new Unmapper;
+            theUnmapper.store(u, std::memory_order_release);
+            return u;
+        }();
         unmapper->add(p, bytes);
     } catch (...) {
         // No thread to be had: unmap here.
         munmap(p, bytes);
     }
 }
+
+void waitForReleases() {
+    if (Unmapper* u = theUnmapper.load(std::memory_order_acquire))
+        u->drain();
+}
+#else
+void waitForReleases() {}
 #endif
 
 namespace {

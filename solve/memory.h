@@ -69,6 +69,10 @@ inline constexpr bool isMapped(std::size_t) {
 }
 #endif
 
+// Returns once the kernel has taken back every mapping given back so far: a search that has
+// let go of memory waits for it before it takes more, so that the process never holds both.
+void waitForReleases();
+
 // Memory for the search's tables and buffers, blockBytes(bytes) of it, or null; mapped when
 // isMapped(bytes).
 void* allocateBlock(std::size_t bytes);

@@ -474,13 +474,15 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
         eachIndex(0, parts_, work >= 4096, f);
     }
 
-    // Once the goal is met, only the tables are needed.
+    // Once the goal is met, only the tables are needed. They take their depths next, once the
+    // lists' pages are back with the kernel: the resident peak stays what the meter counts.
     void dropLayers() {
         for (auto* layer : {&current_, &next_})
             for (auto& part : *layer)
                 part.keys.release();
         eachBuffers([](Buffers& b) { b.chains.clear(); });
         pool_.release();
+        waitForReleases();
     }
 
     void checkStop() const {
