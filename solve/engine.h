@@ -73,6 +73,40 @@ template <int Shift, std::uint64_t Blocked>
     return true;
 }
 
+// Bit r of `one`: line r of x (row r, or column r with `columns`) holds a cell of it; of
+// `two`: at least two.
+template <bool columns>
+[[gnu::always_inline]] inline void linesHolding(std::uint64_t x, unsigned& one, unsigned& two) {
+    if constexpr (columns) {
+        one = two = 0;
+        for (int r = 0; r < 8; ++r) {
+            const unsigned row = static_cast<unsigned>(x >> (8 * r)) & 0xFF;
+            two |= one & row;
+            one |= row;
+        }
+    } else {
+        // The cells in each row, a byte each; a byte of 1 or more (2 or more) reaches its top
+        // bit once 0x7F (0x7E) is added, with no carry into the next.
+        std::uint64_t n = x - ((x >> 1) & 0x5555555555555555ULL);
+        n = (n & 0x3333333333333333ULL) + ((n >> 2) & 0x3333333333333333ULL);
+        n = (n + (n >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        constexpr std::uint64_t kLow = kColumn0;
+        // The low bit of byte r to bit r.
+        const auto gather = [](std::uint64_t bits) {
+            return static_cast<unsigned>((bits * 0x0102040810204080ULL) >> 56);
+        };
+        one = gather(((n + 0x7F * kLow) >> 7) & kLow);
+        two = gather(((n + 0x7E * kLow) >> 7) & kLow);
+    }
+}
+
+// Whether every cell of x has another in its own line or in a line next to it.
+template <bool columns> [[gnu::always_inline]] inline bool eachHasANeighbourLine(std::uint64_t x) {
+    unsigned one, two;
+    linesHolding<columns>(x, one, two);
+    return (one & ~two & ~((one << 1) | (one >> 1))) == 0;
+}
+
 } // namespace engine_detail
 
 // The whole tilt of a turn on bit planes: slide, then remove like pairs and slide again while
@@ -104,6 +138,21 @@ class TiltEngine {
 
     // No block left; stones may stay.
     static bool cleared(const Position& p) { return (p.k0 | p.k1) == 0; }
+
+    // Whether the tilt `direction` may clear the board; false only where it cannot. A tile
+    // keeps to its row in a tilt left or right, and to its column up or down, and a block
+    // vanishes only beside a like one: so each block needs another of its kind in its own
+    // line or the next one over. Far cheaper than the tilt.
+    [[gnu::always_inline]] static bool mayClear(const Position& p, int direction) {
+        const std::uint64_t a = p.k0 & ~p.k1, b = p.k1 & ~p.k0, c = p.k0 & p.k1;
+        if (direction <= 2)
+            return engine_detail::eachHasANeighbourLine<false>(a) &&
+                   engine_detail::eachHasANeighbourLine<false>(b) &&
+                   engine_detail::eachHasANeighbourLine<false>(c);
+        return engine_detail::eachHasANeighbourLine<true>(a) &&
+               engine_detail::eachHasANeighbourLine<true>(b) &&
+               engine_detail::eachHasANeighbourLine<true>(c);
+    }
     static int tiles(const Position& p);
 
     Board toBoard(const Position& p) const;

@@ -58,6 +58,51 @@ TEST(TiltEngine, AgreesWithThePlayRulesOnAMillionBoards) {
     }
 }
 
+// The test that skips the tilts one move short of the goal must never skip one that clears:
+// tried on every tilt of sparse random boards, where many clear, and on a few by hand.
+TEST(TiltEngine, MayClearHoldsForEveryTiltThatClears) {
+    struct Case {
+        std::string board;
+        int direction;
+        bool mayClear;
+    };
+    const Case cases[] = {
+        // Two in a row meet; rows 0 and 1 meet in a column after the slide.
+        {"A..A............................................................", 1, true},
+        {"A.........A.....................................................", 1, true},
+        // Rows 0 and 2 never meet in a tilt left; up, the column brings them together.
+        {"A...............A...............................................", 1, false},
+        {"A...............A...............................................", 3, true},
+        // A third block with no like one near its line.
+        {"AA" + std::string(22, '.') + "B" + std::string(38, '.') + "B", 2, false},
+        {"AA" + std::string(22, '.') + "B" + std::string(38, '.') + "B", 4, false},
+        {"AA......................................................BB......", 1, true},
+    };
+    for (const Case& c : cases) {
+        const TiltEngine engine(Board::fromPicture(c.board));
+        EXPECT_EQ(TiltEngine::mayClear(engine.start(), c.direction), c.mayClear)
+            << c.board << " direction " << c.direction;
+    }
+
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int> density(150, 900);
+    int clearing = 0, skipped = 0;
+    for (int n = 0; n < 200'000; ++n) {
+        const Board b = randomBoard(rng, density(rng));
+        const TiltEngine engine(b);
+        for (int d = 1; d <= 4; ++d) {
+            const bool clears = TiltEngine::cleared(engine.tilt(engine.start(), d)) &&
+                                !TiltEngine::cleared(engine.start());
+            const bool may = TiltEngine::mayClear(engine.start(), d);
+            ASSERT_TRUE(may || !clears) << "direction " << d << "\n" << b.picture();
+            clearing += clears;
+            skipped += !may;
+        }
+    }
+    EXPECT_GT(clearing, 1000);
+    EXPECT_GT(skipped, 100'000);
+}
+
 TEST(TiltEngine, KeepsWallsAndRoundTripsBoards) {
     const Board b = Board::fromPicture("#.A.B.C."
                                        "s......#"

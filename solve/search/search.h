@@ -380,14 +380,22 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
                 checkStop();
             }
             const int from = key.last();
+            // One move short of the goal, the tilts that cannot clear the board are left out;
+            // before, those that cannot reach a counted state.
+            const bool lastMove = depth + 1 == goal;
+            Position pos;
+            if (lastMove)
+                pos = key.position();
             const std::uint64_t occupied = key.occupied();
             unsigned tilts = 0;
             for (int d = 1; d <= 4; ++d)
-                if (d != from && (depth + 1 == goal || above.mayReach(d, occupied)))
+                if (d != from &&
+                    (lastMove ? TiltEngine::mayClear(pos, d) : above.mayReach(d, occupied)))
                     tilts |= 1u << d;
             if (!tilts)
                 return;
-            const Position pos = key.position();
+            if (!lastMove)
+                pos = key.position();
             std::uint64_t total = 0;
             for (int d = 1; d <= 4; ++d)
                 if (tilts & (1u << d))
