@@ -482,15 +482,18 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
         eachIndex(0, parts_, work >= 4096, f);
     }
 
-    // Once the goal is met, only the tables are needed. They take their depths next, once the
-    // lists' pages are back with the kernel: the resident peak stays what the meter counts.
+    // Once the goal is met, only the tables are needed. A large search's tables take their
+    // depths next, once the lists' pages are back with the kernel: the resident peak stays
+    // what the meter counts. A small one does not wait, as what it gave back is small and the
+    // unmapping under way may be an earlier search's gigabytes.
     void dropLayers() {
         for (auto* layer : {&current_, &next_})
             for (auto& part : *layer)
                 part.keys.release();
         eachBuffers([](Buffers& b) { b.chains.clear(); });
         pool_.release();
-        waitForReleases();
+        if (totalStates() >= kSplitStates)
+            waitForReleases();
     }
 
     void checkStop() const {
