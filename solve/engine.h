@@ -73,6 +73,13 @@ template <int Shift, std::uint64_t Blocked>
     return true;
 }
 
+// The cells of x in each row, byte r for row r.
+[[gnu::always_inline]] inline std::uint64_t rowCounts(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ULL;
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+}
+
 // Bit r of `one`: line r of x (row r, or column r with `columns`) holds a cell of it; of
 // `two`: at least two.
 template <bool columns>
@@ -85,11 +92,9 @@ template <bool columns>
             one |= row;
         }
     } else {
-        // The cells in each row, a byte each; a byte of 1 or more (2 or more) reaches its top
-        // bit once 0x7F (0x7E) is added, with no carry into the next.
-        std::uint64_t n = x - ((x >> 1) & 0x5555555555555555ULL);
-        n = (n & 0x3333333333333333ULL) + ((n >> 2) & 0x3333333333333333ULL);
-        n = (n + (n >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        // A row's count of 1 or more (2 or more) reaches its byte's top bit once 0x7F (0x7E) is
+        // added, with no carry into the next.
+        const std::uint64_t n = rowCounts(x);
         constexpr std::uint64_t kLow = kColumn0;
         // The low bit of byte r to bit r.
         const auto gather = [](std::uint64_t bits) {

@@ -59,7 +59,7 @@ void* takeKeptBlock(std::size_t bytes);
 // pages move, interrupts every core the search runs on. Untouched, it costs no memory.
 inline constexpr std::size_t kReservedBytes = std::size_t{1} << 30;
 // A fresh reservation of kReservedBytes, or null where address space cannot be had without
-// committing memory to it (strict overcommit) or at all.
+// counting in full (strict overcommit, a limit on address space or data) or at all.
 void* reserveMapping();
 // Gives back a reservation whose first `bytes` were used.
 void releaseReservation(void* p, std::size_t bytes);
@@ -69,8 +69,9 @@ inline constexpr bool isMapped(std::size_t) {
 }
 #endif
 
-// Returns once the kernel has taken back every mapping given back so far: a search that has
-// let go of memory waits for it before it takes more, so that the process never holds both.
+// Returns once the kernel has taken back every mapping given back so far: a large search that
+// has let go of its lists waits for it before its tables take more, so that the process does
+// not hold both.
 void waitForReleases();
 
 // Memory for the search's tables and buffers, blockBytes(bytes) of it, or null; mapped when

@@ -326,11 +326,8 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
         std::size_t mask_ = 0;
         // The tiles in each row (left, right) or column (up, down), a byte each.
         static std::uint64_t lineCounts(int d, std::uint64_t occupied) {
-            if (d <= 2) { // byte r is row r
-                std::uint64_t x = occupied - ((occupied >> 1) & 0x5555555555555555ULL);
-                x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-                return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-            }
+            if (d <= 2) // byte r is row r
+                return engine_detail::rowCounts(occupied);
             std::uint64_t lines = 0;
             for (int c = 0; c < 8; ++c)
                 lines |= static_cast<std::uint64_t>(
