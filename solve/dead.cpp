@@ -34,8 +34,7 @@ int LoneBlockTest::regions(std::uint64_t walls, std::array<std::uint64_t, 32>& o
 LoneBlockTest::LoneBlockTest(std::uint64_t walls, const Position& start) {
     std::array<std::uint64_t, 32> parts{};
     const int n = regions(walls, parts);
-    const std::uint64_t planes[3] = {start.k0 & ~start.k1, start.k1 & ~start.k0,
-                                     start.k0 & start.k1};
+    const auto planes = engine_detail::blockPlanes(start);
     for (int r = 0; r < n; ++r) {
         for (int kind = 0; kind < 3; ++kind) {
             const int blocks = std::popcount(planes[kind] & parts[r]);

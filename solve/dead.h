@@ -26,7 +26,7 @@ class LoneBlockTest {
     bool deadAtStart() const { return deadAtStart_; }
 
     [[gnu::always_inline]] bool dead(const Position& p) const {
-        const std::uint64_t planes[3] = {p.k0 & ~p.k1, p.k1 & ~p.k0, p.k0 & p.k1};
+        const auto planes = engine_detail::blockPlanes(p);
         for (int i = 0; i < count_; ++i) {
             const std::uint64_t x = planes[checks_[i].kind] & checks_[i].region;
             if (x && !(x & (x - 1)))

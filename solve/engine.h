@@ -2,6 +2,7 @@
 
 #include "board.h"
 
+#include <array>
 #include <cstdint>
 
 namespace quorvix {
@@ -62,8 +63,13 @@ template <int Shift, std::uint64_t Blocked>
     return across | (across << 1) | down | (down << 8);
 }
 
+// The cells of each block kind: BlockA, BlockB, BlockC.
+[[gnu::always_inline]] inline std::array<std::uint64_t, 3> blockPlanes(const Position& p) {
+    return {p.k0 & ~p.k1, p.k1 & ~p.k0, p.k0 & p.k1};
+}
+
 [[gnu::always_inline]] inline bool removeBits(Position& p) {
-    const std::uint64_t a = p.k0 & ~p.k1, b = p.k1 & ~p.k0, c = p.k0 & p.k1;
+    const auto [a, b, c] = blockPlanes(p);
     const std::uint64_t gone = pairCells(a) | pairCells(b) | pairCells(c);
     if (!gone)
         return false;
@@ -105,11 +111,18 @@ template <bool columns>
     }
 }
 
-// Whether every cell of x has another in its own line or in a line next to it.
-template <bool columns> [[gnu::always_inline]] inline bool eachHasANeighbourLine(std::uint64_t x) {
-    unsigned one, two;
-    linesHolding<columns>(x, one, two);
-    return (one & ~two & ~((one << 1) | (one >> 1))) == 0;
+// Whether every cell of each plane has another of that plane in its own line or in a line
+// next to it.
+template <bool columns>
+[[gnu::always_inline]] inline bool
+eachHasANeighbourLine(const std::array<std::uint64_t, 3>& planes) {
+    for (const std::uint64_t x : planes) {
+        unsigned one, two;
+        linesHolding<columns>(x, one, two);
+        if (one & ~two & ~((one << 1) | (one >> 1)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace engine_detail
@@ -149,14 +162,9 @@ class TiltEngine {
     // vanishes only beside a like one: so each block needs another of its kind in its own
     // line or the next one over. Far cheaper than the tilt.
     [[gnu::always_inline]] static bool mayClear(const Position& p, int direction) {
-        const std::uint64_t a = p.k0 & ~p.k1, b = p.k1 & ~p.k0, c = p.k0 & p.k1;
-        if (direction <= 2)
-            return engine_detail::eachHasANeighbourLine<false>(a) &&
-                   engine_detail::eachHasANeighbourLine<false>(b) &&
-                   engine_detail::eachHasANeighbourLine<false>(c);
-        return engine_detail::eachHasANeighbourLine<true>(a) &&
-               engine_detail::eachHasANeighbourLine<true>(b) &&
-               engine_detail::eachHasANeighbourLine<true>(c);
+        const auto planes = engine_detail::blockPlanes(p);
+        return direction <= 2 ? engine_detail::eachHasANeighbourLine<false>(planes)
+                              : engine_detail::eachHasANeighbourLine<true>(planes);
     }
     static int tiles(const Position& p);
 

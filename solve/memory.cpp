@@ -113,14 +113,13 @@ class BlockCache {
         return blocks_[c][--count_[c]];
     }
     bool hasRoom(std::size_t size) {
-        const int c = sizeClass(size);
         std::lock_guard lock(mutex_);
-        return count_[c] < kPerClass && kept_ + size <= kKeepBytes;
+        return roomFor(size);
     }
     bool keep(void* p, std::size_t size) {
         const int c = sizeClass(size);
         std::lock_guard lock(mutex_);
-        if (count_[c] == kPerClass || kept_ + size > kKeepBytes)
+        if (!roomFor(size))
             return false;
         kept_ += size;
         blocks_[c][count_[c]++] = p;
@@ -131,6 +130,9 @@ class BlockCache {
     static constexpr std::size_t kKeepBytes = std::size_t{1} << 20;
     static constexpr int kClasses = 20, kPerClass = 8;
     static int sizeClass(std::size_t size) { return std::countr_zero(size) - 12; }
+    bool roomFor(std::size_t size) const {
+        return count_[sizeClass(size)] < kPerClass && kept_ + size <= kKeepBytes;
+    }
 
     std::mutex mutex_;
     void* blocks_[kClasses][kPerClass] = {};

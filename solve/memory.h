@@ -238,7 +238,7 @@ template <typename T> class MeteredArray {
     // pages into a larger one; smaller blocks are copied.
     void* moved(std::size_t bytes, bool& reserved) {
 #if defined(__linux__)
-        if (reserved_ || (isMapped(bytes_) && bytes_ >= kCachedBelow))
+        if (reserved_ || bytes_ >= kCachedBelow) // blocks that large are always mapped
             if (void* p = growMapping(data_, reserved_ ? kReservedBytes : bytes_, bytes))
                 return p;
 #endif

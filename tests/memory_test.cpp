@@ -7,21 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
+#include <new>
 
 namespace quorvix {
 namespace {
 
 constexpr std::size_t kKiB = 1024;
 
+std::uint64_t pattern(std::size_t i) {
+    return i * 0x9E3779B97F4A7C15ULL + 1;
+}
+
 void fill(MeteredArray<std::uint64_t>& a, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i)
-        a[i] = i * 0x9E3779B97F4A7C15ULL + 1;
+        a[i] = pattern(i);
 }
 
 std::size_t firstWrong(const MeteredArray<std::uint64_t>& a, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
-        if (a[i] != i * 0x9E3779B97F4A7C15ULL + 1)
+        if (a[i] != pattern(i))
             return i;
     return n;
 }
