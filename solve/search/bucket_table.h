@@ -82,7 +82,7 @@ template <typename Key> class alignas(64) BucketTable {
     }
 
     // Once nothing more is entered: a byte for each slot, its depth without marks, or 0xFF when
-    // free, so that forEachAt reads a byte a slot instead of a whole key. The keys lose the
+    // free, so that forEachIn reads a byte a slot instead of a whole key. The keys lose the
     // marks of states never expanded.
     void freeze(Meter& meter) {
         const std::size_t slots = buckets_ * kBucket;
@@ -98,31 +98,43 @@ template <typename Key> class alignas(64) BucketTable {
         }
     }
 
-    // Calls f(key, slot) for every key stored with the given depth, in slot order; after
-    // freeze(), and once for each depth.
-    template <typename F> void forEachAt(std::uint8_t depth, F&& f) const {
+    // Adds the states of each depth to counts[depth], after freeze().
+    void countDepths(std::vector<std::size_t>& counts) const {
+        const std::uint8_t* d = depths_.data();
+        for (std::size_t i = 0; i < buckets_ * kBucket; ++i)
+            if (d[i] < counts.size())
+                ++counts[d[i]];
+    }
+
+    // Calls f(key, slot, depth) for every key stored with a depth from `lo` to `hi`, in slot
+    // order; after freeze().
+    template <typename F> void forEachIn(std::uint8_t lo, std::uint8_t hi, F&& f) const {
         const std::size_t slots = buckets_ * kBucket;
         const Key* s = slots_.data();
         const std::uint8_t* d = depths_.data();
         const auto scan = [&](auto&& hit) {
             std::size_t i = 0;
 #if defined(__SSE2__)
-            const __m128i want = _mm_set1_epi8(static_cast<char>(depth));
+            // In the range when the byte less `lo` is at most hi - lo, unsigned; a free slot's
+            // 0xFF never is.
+            const __m128i base = _mm_set1_epi8(static_cast<char>(lo));
+            const __m128i span = _mm_set1_epi8(static_cast<char>(hi - lo));
             for (; i + 16 <= slots; i += 16) {
-                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-                for (unsigned hits =
-                         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, want)));
+                const __m128i x =
+                    _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), base);
+                for (unsigned hits = static_cast<unsigned>(
+                         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, span), x)));
                      hits; hits &= hits - 1)
                     hit(i + static_cast<std::size_t>(std::countr_zero(hits)));
             }
 #endif
             for (; i < slots; ++i)
-                if (d[i] == depth)
+                if (static_cast<std::uint8_t>(d[i] - lo) <= hi - lo)
                     hit(i);
         };
         visitFetchedAhead(
             scan, [&](std::size_t j) { __builtin_prefetch(s + j); },
-            [&](std::size_t j) { f(s[j].clean(), j); });
+            [&](std::size_t j) { f(s[j].clean(), j, d[j]); });
     }
 
     // Calls f(key, depth) for every key stored.
@@ -133,7 +145,7 @@ template <typename Key> class alignas(64) BucketTable {
                 f(s[i].clean(), s[i].tableByte());
     }
 
-    // Sets `bits` in the depth of the key in the slot forEachAt gave.
+    // Sets `bits` in the depth of the key in the slot forEachIn gave.
     void markAt(std::size_t slot, std::uint8_t bits) {
         Key& k = slots_[slot];
         k.setTableByte(static_cast<std::uint8_t>(k.tableByte() | bits));

@@ -214,8 +214,28 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
             counted.emplace_back(MeteredAllocator<Tally>(&meter_));
         WaysSet above(meter_);
         const std::uint64_t states = totalStates();
+        // The states each table may gather: half of what the search gave back at the goal,
+        // shared by the tables, the other half left for the counted states; none on more than
+        // kGatheringThreads threads.
+        const std::size_t given = meter_.peak() - meter_.used();
+        const std::size_t room =
+            threads_ > kGatheringThreads ? 0 : given / 2 / sizeof(Gathered) / parts_;
+        std::vector<Gathering> gathered;
+        for (std::size_t p = 0; p < parts_; ++p)
+            gathered.emplace_back(meter_);
+        if (room)
+            eachTable(
+                [&](std::size_t p) {
+                    gathered[p].counts.assign(static_cast<std::size_t>(goal), 0);
+                    tables_[p].countDepths(gathered[p].counts);
+                },
+                states);
         for (int depth = goal - 1; depth >= 1; --depth) {
-            eachTable([&](std::size_t p) { countWays(p, depth, goal, above, counted[p]); }, states);
+            eachTable(
+                [&](std::size_t p) {
+                    countWays(p, depth, goal, above, room, gathered[p], counted[p]);
+                },
+                states);
             // Marked once the depth is counted: counting scans the depths a mark changes.
             for (std::size_t p = 0; p < parts_; ++p)
                 for (const Tally& t : counted[p])
@@ -368,10 +388,56 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
         return above.find(Key::of(child, d));
     }
 
-    void countWays(std::size_t p, int depth, int goal, const WaysSet& above, List<Tally>& out) {
+    // A table's states of a few depths, gathered in one pass for the count, which takes the
+    // depths one at a time: a pass for each depth would find its keys one or two to a page,
+    // spread over the whole table, where a pass for several finds more of them on each page.
+    struct Gathered {
+        Key key;
+        std::size_t slot;
+    };
+    struct Gathering {
+        explicit Gathering(Meter& meter) : states(MeteredAllocator<Gathered>(&meter)) {}
+        int lo = 1, hi = 0;  // the depths gathered
+        bool direct = false; // the depth alone has more states than room: none gathered
+        List<Gathered> states;
+        std::vector<std::size_t> start;  // where each depth's states start, and where they end
+        std::vector<std::size_t> counts; // the table's states of every depth
+    };
+    // Up to this many threads: on more, the tables' passes of one depth run side by side, their
+    // fetches overlap already, and gathering costs more than it saves.
+    static constexpr std::size_t kGatheringThreads = 4;
+
+    // Gathers table p's states from `depth` down, as many depths as `room` states hold.
+    void gather(std::size_t p, int depth, std::size_t room, Gathering& g) {
+        g.states.clear();
+        g.lo = g.hi = depth;
+        std::size_t n = g.counts[static_cast<std::size_t>(depth)];
+        g.direct = n > room;
+        if (g.direct)
+            return;
+        while (g.lo > 1 && n + g.counts[static_cast<std::size_t>(g.lo - 1)] <= room)
+            n += g.counts[static_cast<std::size_t>(--g.lo)];
+        g.start.assign(static_cast<std::size_t>(depth - g.lo + 2), 0);
+        for (int d = g.lo; d <= depth; ++d)
+            g.start[static_cast<std::size_t>(d - g.lo + 1)] =
+                g.start[static_cast<std::size_t>(d - g.lo)] + g.counts[static_cast<std::size_t>(d)];
+        // Room once, for every batch: a list that grew batch by batch would be made afresh on
+        // every thread at once, its pages faulted in again.
+        if (g.states.capacity() < n)
+            g.states.reserve(std::min<std::size_t>(room, tables_[p].size()));
+        g.states.resize(n);
+        std::vector<std::size_t> at(g.start.begin(), g.start.end() - 1);
+        tables_[p].forEachIn(static_cast<Depth>(g.lo), static_cast<Depth>(depth),
+                             [&](const Key& key, std::size_t slot, int d) {
+                                 g.states[at[static_cast<std::size_t>(d - g.lo)]++] = {key, slot};
+                             });
+    }
+
+    void countWays(std::size_t p, int depth, int goal, const WaysSet& above, std::size_t room,
+                   Gathering& g, List<Tally>& out) {
         out.clear();
         std::uint32_t sinceCheck = 0;
-        tables_[p].forEachAt(static_cast<Depth>(depth), [&](const Key& key, std::size_t slot) {
+        const auto count = [&](const Key& key, std::size_t slot) {
             if (++sinceCheck == 4096) {
                 sinceCheck = 0;
                 checkStop();
@@ -399,7 +465,17 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
                     total = addWays(total, ways(engine_.tilt(pos, d), d, depth + 1, goal, above));
             if (total)
                 out.push_back({key, slot, total});
-        });
+        };
+        if (room && (depth < g.lo || depth > g.hi))
+            gather(p, depth, room, g);
+        if (!room || g.direct) {
+            tables_[p].forEachIn(static_cast<Depth>(depth), static_cast<Depth>(depth),
+                                 [&](const Key& key, std::size_t slot, int) { count(key, slot); });
+            return;
+        }
+        const std::size_t i = static_cast<std::size_t>(depth - g.lo);
+        for (std::size_t j = g.start[i]; j < g.start[i + 1]; ++j)
+            count(g.states[j].key, g.states[j].slot);
     }
 
     // A child with its hash; on several threads the key alone, which makes the buffers a

@@ -127,11 +127,19 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     // The depths are bytes of their own already.
     void freeze(Meter&) {}
 
-    // Calls f(key, slot) for every key stored with the given depth, in slot order.
-    template <typename F> void forEachAt(Depth depth, F&& f) const {
-        visitFetchedAhead([&](auto&& hit) { scanDepth(depth, hit); },
+    // Adds the states of each depth to counts[depth].
+    void countDepths(std::vector<std::size_t>& counts) const {
+        for (std::size_t i = 0; i < groups_ * kGroup; ++i)
+            if (control_[i] != kFree && depths_[i] < counts.size())
+                ++counts[depths_[i]];
+    }
+
+    // Calls f(key, slot, depth) for every key stored with a depth from `lo` to `hi`, in slot
+    // order.
+    template <typename F> void forEachIn(Depth lo, Depth hi, F&& f) const {
+        visitFetchedAhead([&](auto&& hit) { scanDepths(lo, hi, hit); },
                           [&](std::size_t i) { __builtin_prefetch(keys_.data() + i); },
-                          [&](std::size_t i) { f(keys_[i], i); });
+                          [&](std::size_t i) { f(keys_[i], i, depths_[i]); });
     }
 
     // Calls f(key, depth) for every key stored.
@@ -141,7 +149,7 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
                 f(keys_[i], depths_[i]);
     }
 
-    // Sets `bits` in the depth of the key in the slot forEachAt gave.
+    // Sets `bits` in the depth of the key in the slot forEachIn gave.
     void markAt(std::size_t slot, Depth bits) { depths_[slot] |= bits; }
 
     // The depth stored with a key, marks included, or -1.
@@ -165,18 +173,22 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     }
 
   private:
-    // Calls hit(slot) for every slot holding a key of the given depth, in slot order.
-    template <typename Hit> void scanDepth(Depth depth, Hit&& hit) const {
+    // Calls hit(slot) for every slot holding a key of a depth from `lo` to `hi`, in slot order.
+    template <typename Hit> void scanDepths(Depth lo, Depth hi, Hit&& hit) const {
         const std::size_t slots = groups_ * kGroup;
 #if defined(__SSE2__)
-        // A group at a time: a search goes through every table once for each depth.
+        // A group at a time: a search goes through every table once for a few depths.
         if constexpr (sizeof(Depth) == 1) {
-            const __m128i want = _mm_set1_epi8(static_cast<char>(depth));
+            // In the range when the byte less `lo` is at most hi - lo, unsigned.
+            const __m128i base = _mm_set1_epi8(static_cast<char>(lo));
+            const __m128i span = _mm_set1_epi8(static_cast<char>(hi - lo));
             for (std::size_t g = 0; g < slots; g += kGroup) {
                 const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&control_[g]));
-                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&depths_[g]));
+                const __m128i d = _mm_sub_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(&depths_[g])), base);
                 // Taken slots have the top bit of their control byte clear.
-                unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(d, want))) &
+                unsigned hits = static_cast<unsigned>(
+                                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, span), d))) &
                                 ~static_cast<unsigned>(_mm_movemask_epi8(c)) & 0xFFFF;
                 for (; hits; hits &= hits - 1)
                     hit(g + static_cast<std::size_t>(std::countr_zero(hits)));
@@ -185,7 +197,7 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
 #endif
         {
             for (std::size_t i = 0; i < slots; ++i)
-                if (control_[i] != kFree && depths_[i] == depth)
+                if (control_[i] != kFree && depths_[i] >= lo && depths_[i] <= hi)
                     hit(i);
         }
     }
