@@ -731,7 +731,10 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
     void insertInto(std::size_t p, int childDepth) {
         Table& table = tables_[p];
         Lane* next = &next_[p];
-        std::size_t* counts = &nextCount_[p];
+        // Counted here and added once the table is done: the counts of neighbouring tables
+        // share cache lines, which the threads entering them side by side would pass to and
+        // fro at every new state.
+        std::array<std::size_t, kOrders> added{};
         // Control bytes are fetched this many children ahead, keys half as many; the hashes
         // made for the first fetch wait in a ring for the second and the entry.
         constexpr std::size_t kAhead = 16, kKeyAhead = 8;
@@ -766,13 +769,16 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
                 const Depth depth =
                     static_cast<Depth>(childDepth | (Table::kScannable && quiet ? kLeads : 0));
                 if (table.insert(c, hash, depth, meter_) && !quiet) {
-                    const std::size_t lane = orderOf(c) * parts_;
-                    ++counts[lane];
+                    const int order = orderOf(c);
+                    ++added[static_cast<std::size_t>(order)];
                     if (!scanNext_)
-                        next[lane].keys.push_back(c);
+                        next[static_cast<std::size_t>(order) * parts_].keys.push_back(c);
                 }
             }
         });
+        for (int o = 0; o < kOrders; ++o)
+            nextCount_[static_cast<std::size_t>(o) * parts_ + p] +=
+                added[static_cast<std::size_t>(o)];
     }
 
     const TiltEngine& engine_;
