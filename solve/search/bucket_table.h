@@ -115,18 +115,9 @@ template <typename Key> class alignas(64) BucketTable {
         const auto scan = [&](auto&& hit) {
             std::size_t i = 0;
 #if defined(__SSE2__)
-            // In the range when the byte less `lo` is at most hi - lo, unsigned; a free slot's
-            // 0xFF never is.
-            const __m128i base = _mm_set1_epi8(static_cast<char>(lo));
-            const __m128i span = _mm_set1_epi8(static_cast<char>(hi - lo));
-            for (; i + 16 <= slots; i += 16) {
-                const __m128i x =
-                    _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), base);
-                for (unsigned hits = static_cast<unsigned>(
-                         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, span), x)));
-                     hits; hits &= hits - 1)
+            for (; i + 16 <= slots; i += 16)
+                for (unsigned hits = depthsIn(d + i, lo, hi); hits; hits &= hits - 1)
                     hit(i + static_cast<std::size_t>(std::countr_zero(hits)));
-            }
 #endif
             for (; i < slots; ++i)
                 if (static_cast<std::uint8_t>(d[i] - lo) <= hi - lo)

@@ -437,15 +437,15 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
                    Gathering& g, List<Tally>& out) {
         out.clear();
         std::uint32_t sinceCheck = 0;
+        // One move short of the goal, the tilts that cannot clear the board are left out;
+        // before, those that cannot reach a counted state.
+        const bool lastMove = depth + 1 == goal;
         const auto count = [&](const Key& key, std::size_t slot) {
             if (++sinceCheck == 4096) {
                 sinceCheck = 0;
                 checkStop();
             }
             const int from = key.last();
-            // One move short of the goal, the tilts that cannot clear the board are left out;
-            // before, those that cannot reach a counted state.
-            const bool lastMove = depth + 1 == goal;
             Position pos;
             if (lastMove)
                 pos = key.position();

@@ -44,6 +44,18 @@ void visitFetchedAhead(Scan&& scan, Fetch&& fetch, Visit&& visit) {
         visit(ahead[k % kAhead]);
 }
 
+#if defined(__SSE2__)
+// A bit for each of the 16 depth bytes at `bytes` from `lo` to `hi` (at most 127): a byte is in
+// the range when the byte less `lo` is at most hi - lo, unsigned, which neither a mark's top bit
+// nor a free slot's 0xFF ever is.
+inline unsigned depthsIn(const std::uint8_t* bytes, std::uint8_t lo, std::uint8_t hi) {
+    const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)),
+                                   _mm_set1_epi8(static_cast<char>(lo)));
+    const __m128i span = _mm_set1_epi8(static_cast<char>(hi - lo));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, span), x)));
+}
+#endif
+
 // Each slot has a control byte: 0x80 when free, else seven bits of its key's hash, so that a
 // lookup compares only the keys whose bits agree.
 constexpr std::uint8_t kFree = 0x80;
@@ -179,16 +191,10 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
 #if defined(__SSE2__)
         // A group at a time: a search goes through every table once for a few depths.
         if constexpr (sizeof(Depth) == 1) {
-            // In the range when the byte less `lo` is at most hi - lo, unsigned.
-            const __m128i base = _mm_set1_epi8(static_cast<char>(lo));
-            const __m128i span = _mm_set1_epi8(static_cast<char>(hi - lo));
             for (std::size_t g = 0; g < slots; g += kGroup) {
                 const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&control_[g]));
-                const __m128i d = _mm_sub_epi8(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(&depths_[g])), base);
                 // Taken slots have the top bit of their control byte clear.
-                unsigned hits = static_cast<unsigned>(
-                                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, span), d))) &
+                unsigned hits = depthsIn(&depths_[g], lo, hi) &
                                 ~static_cast<unsigned>(_mm_movemask_epi8(c)) & 0xFFFF;
                 for (; hits; hits &= hits - 1)
                     hit(g + static_cast<std::size_t>(std::countr_zero(hits)));
