@@ -1,5 +1,7 @@
 #include "memory.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -101,7 +103,21 @@ void waitForReleases() {}
 
 namespace {
 
+// Gives a block of a kept size back for good.
+void dropBlock(void* p, std::size_t size) {
+#if defined(__linux__)
+    if (isMapped(size)) {
+        releaseMapping(p, size); // a kept size is its mapping's size
+        return;
+    }
+#endif
+    std::free(p);
+}
+
 // The blocks of power-of-two sizes given back and kept for reuse, at most kKeepBytes of them.
+// A block that does not fit pushes out those kept longest: the next search asks again for the
+// sizes the last one gave back, while the sizes a larger search left behind would otherwise
+// fill the room for good, and every small search after it would map and fault in fresh pages.
 class BlockCache {
   public:
     void* take(std::size_t size) {
@@ -110,19 +126,40 @@ class BlockCache {
         if (count_[c] == 0)
             return nullptr;
         kept_ -= size;
-        return blocks_[c][--count_[c]];
+        return blocks_[c][--count_[c]].p;
     }
+    // Whether a block of this size would be kept.
     bool hasRoom(std::size_t size) {
         std::lock_guard lock(mutex_);
-        return roomFor(size);
+        return size <= kKeepBytes && count_[sizeClass(size)] < kPerClass;
     }
     bool keep(void* p, std::size_t size) {
-        const int c = sizeClass(size);
-        std::lock_guard lock(mutex_);
-        if (!roomFor(size))
+        if (size > kKeepBytes)
             return false;
-        kept_ += size;
-        blocks_[c][count_[c]++] = p;
+        const int c = sizeClass(size);
+        std::array<std::pair<void*, std::size_t>, kClasses * kPerClass> out;
+        std::size_t pushedOut = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (count_[c] == kPerClass)
+                return false;
+            while (kept_ + size > kKeepBytes) {
+                int oldest = -1;
+                for (int k = 0; k < kClasses; ++k)
+                    if (count_[k] && (oldest < 0 || blocks_[k][0].stamp < blocks_[oldest][0].stamp))
+                        oldest = k;
+                // Within a size, blocks are kept in the order they came.
+                Kept* row = blocks_[oldest];
+                out[pushedOut++] = {row[0].p, classBytes(oldest)};
+                std::copy(row + 1, row + count_[oldest], row);
+                --count_[oldest];
+                kept_ -= classBytes(oldest);
+            }
+            kept_ += size;
+            blocks_[c][count_[c]++] = {p, ++stamp_};
+        }
+        for (std::size_t i = 0; i < pushedOut; ++i)
+            dropBlock(out[i].first, out[i].second);
         return true;
     }
 
@@ -130,14 +167,18 @@ class BlockCache {
     static constexpr std::size_t kKeepBytes = std::size_t{1} << 20;
     static constexpr int kClasses = 20, kPerClass = 8;
     static int sizeClass(std::size_t size) { return std::countr_zero(size) - 12; }
-    bool roomFor(std::size_t size) const {
-        return count_[sizeClass(size)] < kPerClass && kept_ + size <= kKeepBytes;
-    }
+    static std::size_t classBytes(int c) { return std::size_t{1} << (c + 12); }
+
+    // A kept block and when it came.
+    struct Kept {
+        void* p = nullptr;
+        std::size_t stamp = 0;
+    };
 
     std::mutex mutex_;
-    void* blocks_[kClasses][kPerClass] = {};
+    Kept blocks_[kClasses][kPerClass] = {};
     int count_[kClasses] = {};
-    std::size_t kept_ = 0;
+    std::size_t kept_ = 0, stamp_ = 0;
 };
 
 BlockCache& cache() {

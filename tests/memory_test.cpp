@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <new>
+#include <vector>
 
 namespace quorvix {
 namespace {
@@ -83,6 +84,37 @@ TEST(MeteredArray, GrowsPastItsReservation) {
     }
     a.release();
     EXPECT_EQ(meter.used(), 0u);
+}
+
+// Blocks of one size, as a large search gives back, fill the room kept for reuse; a block of
+// another size given back after them is still kept, in place of the oldest. Else every small
+// search after a large one maps its blocks afresh and faults their pages in again.
+TEST(KeptBlocks, ALatecomerPushesOutTheOldestInsteadOfBeingRefused) {
+    constexpr std::size_t kSmall = 64 * kKiB, kLarge = 128 * kKiB;
+    std::vector<void*> held; // no block of the small size is kept while the test runs
+    while (void* p = takeKeptBlock(kSmall))
+        held.push_back(p);
+    // Eight of the large size fill the megabyte kept.
+    std::vector<void*> large;
+    for (int i = 0; i < 8; ++i)
+        large.push_back(allocateBlock(kLarge));
+    for (void* p : large)
+        releaseBlock(p, kLarge);
+
+    void* small = allocateBlock(kSmall);
+    releaseBlock(small, kSmall);
+    EXPECT_EQ(takeKeptBlock(kSmall), small);
+    std::vector<void*> left;
+    while (void* p = takeKeptBlock(kLarge))
+        left.push_back(p);
+    // The first given back went; the others come back newest first.
+    EXPECT_EQ(left, std::vector<void*>(large.rbegin(), large.rend() - 1));
+
+    releaseBlock(small, kSmall);
+    for (void* p : left)
+        releaseBlock(p, kLarge);
+    for (void* p : held)
+        releaseBlock(p, kSmall);
 }
 #endif
 
