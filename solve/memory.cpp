@@ -1,7 +1,6 @@
 #include "memory.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -103,11 +102,11 @@ void waitForReleases() {}
 
 namespace {
 
-// Gives a block of a kept size back for good.
-void dropBlock(void* p, std::size_t size) {
+// Gives a block back for good, as it was allocated: mapped or from malloc.
+void releaseUncached(void* p, std::size_t bytes) {
 #if defined(__linux__)
-    if (isMapped(size)) {
-        releaseMapping(p, size); // a kept size is its mapping's size
+    if (isMapped(bytes)) {
+        releaseMapping(p, mappedBytes(bytes));
         return;
     }
 #endif
@@ -137,7 +136,10 @@ class BlockCache {
         if (size > kKeepBytes)
             return false;
         const int c = sizeClass(size);
-        std::array<std::pair<void*, std::size_t>, kClasses * kPerClass> out;
+        struct PushedOut {
+            void* p;
+            std::size_t bytes;
+        } out[kClasses * kPerClass]; // only the first pushedOut are set
         std::size_t pushedOut = 0;
         {
             std::lock_guard lock(mutex_);
@@ -159,7 +161,7 @@ class BlockCache {
             blocks_[c][count_[c]++] = {p, ++stamp_};
         }
         for (std::size_t i = 0; i < pushedOut; ++i)
-            dropBlock(out[i].first, out[i].second);
+            releaseUncached(out[i].p, out[i].bytes);
         return true;
     }
 
@@ -262,13 +264,7 @@ void* allocateBlock(std::size_t bytes) {
 void releaseBlock(void* p, std::size_t bytes) {
     if (isCached(bytes) && cache().keep(p, blockBytes(bytes)))
         return;
-#if defined(__linux__)
-    if (isMapped(bytes)) {
-        releaseMapping(p, mappedBytes(bytes));
-        return;
-    }
-#endif
-    std::free(p);
+    releaseUncached(p, bytes);
 }
 
 } // namespace quorvix

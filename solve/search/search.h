@@ -220,9 +220,7 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
         const std::size_t given = meter_.peak() - meter_.used();
         const std::size_t room =
             threads_ > kGatheringThreads ? 0 : given / 2 / sizeof(Gathered) / parts_;
-        std::vector<Gathering> gathered;
-        for (std::size_t p = 0; p < parts_; ++p)
-            gathered.emplace_back(meter_);
+        std::vector<Gathering> gathered(parts_);
         if (room)
             eachTable(
                 [&](std::size_t p) {
@@ -396,10 +394,9 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
         std::size_t slot;
     };
     struct Gathering {
-        explicit Gathering(Meter& meter) : states(MeteredAllocator<Gathered>(&meter)) {}
-        int lo = 1, hi = 0;  // the depths gathered
-        bool direct = false; // the depth alone has more states than room: none gathered
-        List<Gathered> states;
+        int lo = 1, hi = 0;              // the depths gathered
+        bool direct = false;             // the depth alone has more states than room: none gathered
+        MeteredArray<Gathered> states;   // made at the first gathering, for the most one holds
         std::vector<std::size_t> start;  // where each depth's states start, and where they end
         std::vector<std::size_t> counts; // the table's states of every depth
     };
@@ -409,7 +406,6 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
 
     // Gathers table p's states from `depth` down, as many depths as `room` states hold.
     void gather(std::size_t p, int depth, std::size_t room, Gathering& g) {
-        g.states.clear();
         g.lo = g.hi = depth;
         std::size_t n = g.counts[static_cast<std::size_t>(depth)];
         g.direct = n > room;
@@ -421,11 +417,11 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
         for (int d = g.lo; d <= depth; ++d)
             g.start[static_cast<std::size_t>(d - g.lo + 1)] =
                 g.start[static_cast<std::size_t>(d - g.lo)] + g.counts[static_cast<std::size_t>(d)];
-        // Room once, for every batch: a list that grew batch by batch would be made afresh on
-        // every thread at once, its pages faulted in again.
-        if (g.states.capacity() < n)
-            g.states.reserve(std::min<std::size_t>(room, tables_[p].size()));
-        g.states.resize(n);
+        // Room once, for every batch: an array that grew batch by batch would be made afresh on
+        // every thread at once, its pages faulted in again. Each state is written once, by the
+        // pass below.
+        if (n && !g.states.data())
+            g.states.allocate(std::min<std::size_t>(room, tables_[p].size()), meter_);
         std::vector<std::size_t> at(g.start.begin(), g.start.end() - 1);
         tables_[p].forEachIn(static_cast<Depth>(g.lo), static_cast<Depth>(depth),
                              [&](const Key& key, std::size_t slot, int d) {
