@@ -54,11 +54,10 @@ template <typename Key> class ChildPool {
         const std::size_t blocks = blocksFor(parents, threads, tables);
         if (blocks <= blocks_)
             return;
-        keys_.release();
-        next_.release();
-        blocks_ = parents_ = 0;
-        keys_.allocate(blocks * kBlockKeys, meter);
-        next_.allocate(blocks, meter);
+        // Grown in place: the pages the smaller pool touched are at hand, where a fresh pool
+        // would fault them in again, on every thread at once.
+        keys_.grow(blocks * kBlockKeys, meter);
+        next_.grow(blocks, meter);
         blocks_ = blocks;
         parents_ = parents;
         meter_ = &meter;
