@@ -230,8 +230,9 @@ void* reserveMapping() {
 void releaseReservation(void* p, std::size_t bytes) {
     // A small one ends as a block of the size it would have had, kept for the next search
     // where there is room for it: the part never used goes back at once, with no pages in it.
+    // Below the mapped sizes, kept blocks come from malloc and go back to it.
     const std::size_t used = mappedBytes(bytes);
-    if (isCached(bytes) && cache().hasRoom(blockBytes(bytes)) &&
+    if (isCached(bytes) && isMapped(bytes) && cache().hasRoom(blockBytes(bytes)) &&
         munmap(static_cast<char*>(p) + used, kReservedBytes - used) == 0) {
         if (!cache().keep(p, blockBytes(bytes)))
             releaseMapping(p, used);

@@ -160,16 +160,13 @@ template <typename T> class MeteredArray {
     }
     ~MeteredArray() { release(); }
 
-    void allocate(std::size_t n, Meter& meter) {
-        const std::size_t bytes = n * sizeof(T);
-        bool reserved = false;
-        void* p = meter.charge(blockBytes(bytes), [&] { return fresh(bytes, reserved); });
-        release();
-        data_ = static_cast<T*>(p);
-        bytes_ = bytes;
-        reserved_ = reserved;
-        meter_ = &meter;
-    }
+    void allocate(std::size_t n, Meter& meter) { make(n, false, meter); }
+
+    // As allocate(), for an array that is to grow large from a small start: it takes a
+    // reservation even while small, so that it never copies as it grows, and never has to ask
+    // the kernel for a mapping on outgrowing a small block, which many arrays outgrowing theirs
+    // at once, on many threads, would each wait for while the others' page faults wait on them.
+    void allocateGrowable(std::size_t n, Meter& meter) { make(n, true, meter); }
 
     // Keeps the first elements and makes room for n in all (n at least the present size).
     void grow(std::size_t n, Meter& meter) {
@@ -217,13 +214,26 @@ template <typename T> class MeteredArray {
     }
 
   private:
+    void make(std::size_t n, bool growable, Meter& meter) {
+        const std::size_t bytes = n * sizeof(T);
+        bool reserved = false;
+        void* p = meter.charge(blockBytes(bytes), [&] { return fresh(bytes, growable, reserved); });
+        release();
+        data_ = static_cast<T*>(p);
+        bytes_ = bytes;
+        reserved_ = reserved;
+        meter_ = &meter;
+    }
+
     // Memory for `bytes`: mapped sizes take a block kept from an earlier search, whose pages
-    // are at hand, or else a reservation (setting `reserved`) to grow in.
-    static void* fresh(std::size_t bytes, bool& reserved) {
+    // are at hand, or else a reservation (setting `reserved`) to grow in; growable ones take
+    // a reservation at any size.
+    static void* fresh(std::size_t bytes, bool growable, bool& reserved) {
 #if defined(__linux__)
-        if (isMapped(bytes) && bytes <= kReservedBytes) {
-            if (void* p = takeKeptBlock(bytes))
-                return p;
+        if ((growable || isMapped(bytes)) && bytes <= kReservedBytes) {
+            if (!growable)
+                if (void* p = takeKeptBlock(bytes))
+                    return p;
             if (void* p = reserveMapping()) {
                 reserved = true;
                 return p;
@@ -242,7 +252,7 @@ template <typename T> class MeteredArray {
             if (void* p = growMapping(data_, reserved_ ? kReservedBytes : bytes_, bytes))
                 return p;
 #endif
-        void* p = fresh(bytes, reserved);
+        void* p = fresh(bytes, false, reserved);
         if (!p)
             return nullptr;
         std::memcpy(p, data_, bytes_);

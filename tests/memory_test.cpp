@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -32,12 +33,17 @@ std::size_t firstWrong(const MeteredArray<std::uint64_t>& a, std::size_t n) {
 }
 
 // Sizes in KiB that step from malloc's blocks to mapped ones, within a block's room, by a
-// quarter past a megabyte, and across the megabyte where blocks stop being kept.
+// quarter past a megabyte, and across the megabyte where blocks stop being kept. An array made
+// growable (a table among many) takes address space for all of that at its first, small
+// block: on Linux it never moves.
 TEST(MeteredArray, GrowsThroughEveryKindOfBlockKeepingItsElementsAndItsCharge) {
-    for (const bool withKeptBlocks : {false, true}) {
-        SCOPED_TRACE(withKeptBlocks ? "blocks kept from an earlier array" : "fresh blocks");
+    enum class Start { Fresh, AfterKeptBlocks, Growable };
+    for (const Start start : {Start::Fresh, Start::AfterKeptBlocks, Start::Growable}) {
+        SCOPED_TRACE(start == Start::Fresh             ? "fresh blocks"
+                     : start == Start::AfterKeptBlocks ? "blocks kept from an earlier array"
+                                                       : "growable");
         Meter meter(0);
-        if (withKeptBlocks) {
+        if (start == Start::AfterKeptBlocks) {
             // Blocks given back now are kept, so the growth below finds some of them.
             for (const std::size_t kib : {128, 512}) {
                 MeteredArray<std::uint64_t> earlier;
@@ -49,6 +55,12 @@ TEST(MeteredArray, GrowsThroughEveryKindOfBlockKeepingItsElementsAndItsCharge) {
         }
         MeteredArray<std::uint64_t> a;
         std::size_t n = 0;
+        if (start == Start::Growable) {
+            n = kKiB / sizeof(std::uint64_t);
+            a.allocateGrowable(n, meter);
+            fill(a, 0, n);
+        }
+        [[maybe_unused]] const std::uint64_t* first = a.data();
         for (const std::size_t kib : {1, 20, 64, 100, 128, 256, 700, 1024, 1300, 1625, 4096}) {
             const std::size_t next = kib * kKiB / sizeof(std::uint64_t);
             a.grow(next, meter);
@@ -56,8 +68,38 @@ TEST(MeteredArray, GrowsThroughEveryKindOfBlockKeepingItsElementsAndItsCharge) {
             fill(a, n, next);
             n = next;
             EXPECT_EQ(meter.used(), blockBytes(n * sizeof(std::uint64_t))) << kib << " KiB";
+#if defined(__linux__)
+            if (start == Start::Growable) {
+                EXPECT_EQ(a.data(), first) << "moved on growing to " << kib << " KiB";
+            }
+#endif
         }
         a.release();
+        EXPECT_EQ(meter.used(), 0u);
+    }
+}
+
+// One given back while small may end as a block kept for reuse; whatever size it ends at, the
+// blocks handed out after it go back the way they came (a mapping kept where a malloc block
+// was expected would be handed to free()).
+TEST(MeteredArray, AGrowableArrayGivenBackSmallLeavesTheKeptBlocksSound) {
+    Meter meter(0);
+    for (const std::size_t kib : {1, 4, 16, 32, 64, 256}) {
+        SCOPED_TRACE(testing::Message() << kib << " KiB");
+        const std::size_t n = kib * kKiB / sizeof(std::uint64_t);
+        {
+            MeteredArray<std::uint64_t> a;
+            a.allocateGrowable(n, meter);
+            fill(a, 0, n);
+        }
+        // Every block of the size kept now is taken, written and given back.
+        std::vector<void*> blocks;
+        for (int i = 0; i < 10; ++i)
+            blocks.push_back(allocateBlock(kib * kKiB));
+        for (void* p : blocks) {
+            std::memset(p, 0xA5, kib * kKiB);
+            releaseBlock(p, kib * kKiB);
+        }
         EXPECT_EQ(meter.used(), 0u);
     }
 }

@@ -52,6 +52,9 @@ template <typename Key> class alignas(64) BucketTable {
     // The table doubles up to this many groups of 16 slots, then grows by a quarter.
     void setStaggeredGroups(std::size_t groups) { doublingBuckets_ = groups * 16 / kBucket; }
     void setStop(std::stop_token stop) { stop_ = std::move(stop); }
+    // The table takes address space for all its growth with its first block: one of many
+    // tables filled side by side, which would otherwise outgrow their small blocks together.
+    void setGrowable() { growable_ = true; }
 
     void prefetch(std::uint64_t hash) const {
         if (buckets_) {
@@ -166,7 +169,10 @@ template <typename Key> class alignas(64) BucketTable {
 
     void resize(std::size_t buckets, Meter& meter) {
         const std::size_t oldSlots = buckets_ * kBucket, slots = buckets * kBucket;
-        slots_.grow(slots, meter);
+        if (!slots_.data() && growable_)
+            slots_.allocateGrowable(slots, meter);
+        else
+            slots_.grow(slots, meter);
         // A block may come back from an earlier search: only a fresh mapping is clear.
         std::memset(static_cast<void*>(slots_.data() + oldSlots), 0,
                     (slots - oldSlots) * sizeof(Key));
@@ -234,6 +240,7 @@ template <typename Key> class alignas(64) BucketTable {
     MeteredArray<std::uint8_t> depths_; // after freeze()
     std::size_t buckets_ = 0, limit_ = 0, count_ = 0;
     std::size_t doublingBuckets_ = 64;
+    bool growable_ = false;
     std::stop_token stop_;
 };
 

@@ -108,12 +108,14 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
         // Tables double up to a megabyte or so, all of them together about what a table a
         // quarter larger costs; past that they take different sizes, so that they do not all
         // grow at the same moment: their fill spreads out instead of sawing up and down
-        // together.
-        for (std::size_t p = 0; p < tables.size(); ++p)
+        // together. Each grows in address space of its own from the start.
+        for (std::size_t p = 0; p < tables.size(); ++p) {
+            tables[p].setGrowable();
             tables[p].setStaggeredGroups(static_cast<std::size_t>(
                 kDoublingGroups *
                     std::pow(1.0 + Table::kGrowNum / 8.0, static_cast<double>(p) / kPartitions) +
                 0.5));
+        }
     }
 
     // From one table to kPartitions, between two depths: every state moves to its own table,

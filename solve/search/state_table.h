@@ -92,6 +92,9 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     // A table starts at one group and doubles up to this size, then grows by a quarter.
     void setStaggeredGroups(std::size_t groups) { staggeredGroups_ = groups; }
     void setStop(std::stop_token stop) { stop_ = std::move(stop); }
+    // The table takes address space for all its growth with its first group: one of many
+    // tables filled side by side, which would otherwise outgrow their small blocks together.
+    void setGrowable() { growable_ = true; }
 
     // A lookup touches two lines: the home group's control bytes, then the key they point
     // at. The first is fetched well ahead, the second once the first has arrived.
@@ -235,10 +238,16 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
 
     void allocate(std::size_t groups, Meter& meter) {
         const std::size_t slots = groups * kGroup;
-        control_.allocate(slots, meter);
+        if (growable_) {
+            control_.allocateGrowable(slots, meter);
+            keys_.allocateGrowable(slots, meter);
+            depths_.allocateGrowable(slots, meter);
+        } else {
+            control_.allocate(slots, meter);
+            keys_.allocate(slots, meter);
+            depths_.allocate(slots, meter);
+        }
         std::memset(control_.data(), kFree, slots);
-        keys_.allocate(slots, meter);
-        depths_.allocate(slots, meter);
         groups_ = groups;
         limit_ = slots / kGroup * kFill;
         count_ = 0;
@@ -325,6 +334,7 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     MeteredArray<Depth> depths_;
     std::size_t groups_ = 0, limit_ = 0, count_ = 0;
     std::size_t staggeredGroups_ = 16;
+    bool growable_ = false;
     std::stop_token stop_;
 };
 
