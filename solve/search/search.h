@@ -716,11 +716,16 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
     }
 
     // Every table takes the children sorted to it; new ones that are to be expanded join
-    // the next layer.
+    // the next layer. On several threads, the tables are shared out from a few hundred
+    // children on: the tables' lines and the children sit in the caches of the threads that
+    // last touched them, and one thread entering a narrow layer alone pays for fetching them
+    // all (about 130 ns a child, twice what a search on one thread pays).
     void insertAll(int childDepth) {
+        constexpr std::size_t kSharedFrom = 512;
         std::size_t children = 0;
         eachBuffers([&](const Buffers& b) { children += b.chains.keys; });
-        eachTable([&](std::size_t p) { insertInto(p, childDepth); }, children);
+        eachIndex(0, parts_, children >= kSharedFrom,
+                  [&](std::size_t p) { insertInto(p, childDepth); });
         eachBuffers([](Buffers& b) { b.chains.clear(); });
         pool_.reset();
         reached_.states = 1 + totalStates();
