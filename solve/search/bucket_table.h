@@ -42,6 +42,7 @@ template <typename Key> class alignas(64) BucketTable {
     BucketTable& operator=(const BucketTable&) = delete;
 
     std::size_t size() const { return count_; }
+    std::size_t slots() const { return buckets_ * kBucket; }
 
     // Grows, while still empty, to take `n` keys before it grows again.
     void reserve(std::size_t n, Meter& meter) {
@@ -49,8 +50,15 @@ template <typename Key> class alignas(64) BucketTable {
             grow(meter);
     }
 
-    // The table doubles up to this many groups of 16 slots, then grows by a quarter.
-    void setStaggeredGroups(std::size_t groups) { doublingBuckets_ = groups * 16 / kBucket; }
+    // The table doubles up to about this many groups of 16 slots, then grows by a quarter. It
+    // starts at that size halved down to 16-31 buckets, so that it doubles up to it without a
+    // last, short step, and tables given different sizes double at different moments too.
+    void setStaggeredGroups(std::size_t groups) {
+        doublingBuckets_ = groups * 16 / kBucket;
+        firstBuckets_ = std::max<std::size_t>(doublingBuckets_, 16);
+        while (firstBuckets_ >= 32)
+            firstBuckets_ = (firstBuckets_ + 1) / 2;
+    }
     void setStop(std::stop_token stop) { stop_ = std::move(stop); }
     // The table takes address space for all its growth with its first block: one of many
     // tables filled side by side, which would otherwise outgrow their small blocks together.
@@ -186,12 +194,12 @@ template <typename Key> class alignas(64) BucketTable {
     // end) waits in a side list and is placed once the walk is done.
     [[gnu::noinline]] void grow(Meter& meter) {
         if (!buckets_) {
-            resize(16, meter);
+            resize(firstBuckets_, meter);
             return;
         }
         const std::size_t oldBuckets = buckets_;
         resize(oldBuckets < doublingBuckets_
-                   ? std::min(2 * oldBuckets, doublingBuckets_)
+                   ? 2 * oldBuckets
                    : oldBuckets + std::max<std::size_t>(1, oldBuckets * kGrowNum / 8),
                meter);
         std::vector<Key, MeteredAllocator<Key>> later{MeteredAllocator<Key>(&meter)};
@@ -239,7 +247,7 @@ template <typename Key> class alignas(64) BucketTable {
     MeteredArray<Key> slots_;
     MeteredArray<std::uint8_t> depths_; // after freeze()
     std::size_t buckets_ = 0, limit_ = 0, count_ = 0;
-    std::size_t doublingBuckets_ = 64;
+    std::size_t doublingBuckets_ = 64, firstBuckets_ = 16;
     bool growable_ = false;
     std::stop_token stop_;
 };
