@@ -61,5 +61,32 @@ TEST(BucketTable, GrowsByWholeStepsAndKeepsEveryKey) {
     }
 }
 
+// With slack the table fills past 7 slots in 8, by that many keys, before it grows; every key
+// is still found at the higher fill.
+TEST(BucketTable, SlackLetsItFillFurtherBeforeItGrows) {
+    std::mt19937_64 random(5);
+    for (const std::size_t slack : {std::size_t{0}, std::size_t{64}, std::size_t{512}}) {
+        SCOPED_TRACE(testing::Message() << "slack " << slack);
+        Meter meter(0);
+        Table table;
+        table.setStaggeredGroups(16);
+        table.reserve(10000, meter);
+        const std::size_t slots = table.slots();
+        table.setSlack(slack);
+        std::vector<CompactKey> keys;
+        while (table.slots() == slots) {
+            const CompactKey k{random() | 1, random() & CompactKey::kKinds};
+            if (table.insert(k, k.hash(), 3, meter))
+                keys.push_back(k);
+        }
+        // Grown on the key past the bound and the slack.
+        EXPECT_EQ(keys.size(), slots / 8 * 7 + slack + 1);
+        std::size_t lost = 0;
+        for (const CompactKey& k : keys)
+            lost += table.depthOf(k, k.hash()) != 3;
+        EXPECT_EQ(lost, 0u);
+    }
+}
+
 } // namespace
 } // namespace quorvix

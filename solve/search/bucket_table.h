@@ -60,6 +60,9 @@ template <typename Key> class alignas(64) BucketTable {
             firstBuckets_ = (firstBuckets_ + 1) / 2;
     }
     void setStop(std::stop_token stop) { stop_ = std::move(stop); }
+    // Lets the table take this many keys past its fill before it grows: a few, while the
+    // states still to come are few, which spares a walk over every key for them.
+    void setSlack(std::size_t keys) { slack_ = keys; }
     // The table takes address space for all its growth with its first block: one of many
     // tables filled side by side, which would otherwise outgrow their small blocks together.
     void setGrowable() { growable_ = true; }
@@ -75,7 +78,7 @@ template <typename Key> class alignas(64) BucketTable {
 
     // Enters the key unless it is there already; answers whether it was new.
     bool insert(const Key& key, std::uint64_t hash, std::uint8_t depth, Meter& meter) {
-        if (count_ >= limit_)
+        if (count_ >= limit_ + slack_)
             grow(meter);
         for (std::size_t b = home(hash);; b = b + 1 == buckets_ ? 0 : b + 1) {
             Key* s = slots_.data() + b * kBucket;
@@ -248,6 +251,7 @@ template <typename Key> class alignas(64) BucketTable {
     MeteredArray<std::uint8_t> depths_; // after freeze()
     std::size_t buckets_ = 0, limit_ = 0, count_ = 0;
     std::size_t doublingBuckets_ = 64, firstBuckets_ = 16;
+    std::size_t slack_ = 0;
     bool growable_ = false;
     std::stop_token stop_;
 };

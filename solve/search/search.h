@@ -603,6 +603,7 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
         for (std::size_t p = 0; p < lanes; ++p)
             start[p + 1] = start[p] + currentCount_[p];
         const std::size_t total = start[lanes];
+        narrow_ = total * kNarrowLayer <= totalStates();
         std::size_t listed = 0; // the lanes before this one are listed
         // Lists the lanes the range [first, last) reaches, from the tables, for a layer left
         // in them. Several threads list a quarter of the tables at a time, which gives each a
@@ -733,6 +734,7 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
 
     void insertInto(std::size_t p, int childDepth) {
         Table& table = tables_[p];
+        table.setSlack(narrow_ ? table.slots() / kNarrowSlack : 0);
         Lane* next = &next_[p];
         // Counted here and added once the table is done: the counts of neighbouring tables
         // share cache lines, which the threads entering them side by side would pass to and
@@ -809,6 +811,12 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
     // The states of each lane, listed or left in the tables (scanCurrent_, scanNext_).
     std::array<std::size_t, kOrders * kPartitions> currentCount_{}, nextCount_{};
     bool scanCurrent_ = false, scanNext_ = false;
+    // While a layer holds at most a kNarrowLayer-th of the states stored, the tables may fill
+    // a kNarrowSlack-th of their slots past their bound before they grow, up to 29 slots in
+    // 32. The narrow layers at a search's end add few states, and growing a table walks every
+    // key: on many threads that walk is all such a layer waits for.
+    static constexpr std::size_t kNarrowLayer = 16, kNarrowSlack = 32;
+    bool narrow_ = false;
     ChildPool<Child> pool_; // the children of the parents expanded since the last entry
     Buffers serial_;        // the chains of a search on one thread
     tbb::enumerable_thread_specific<Buffers> buffers_;

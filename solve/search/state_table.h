@@ -82,6 +82,7 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     StateTable& operator=(const StateTable&) = delete;
 
     std::size_t size() const { return count_; }
+    std::size_t slots() const { return groups_ * kGroup; }
 
     // Grows, while still empty, to take `n` keys before it grows again.
     void reserve(std::size_t n, Meter& meter) {
@@ -92,6 +93,9 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     // A table starts at one group and doubles up to this size, then grows by a quarter.
     void setStaggeredGroups(std::size_t groups) { staggeredGroups_ = groups; }
     void setStop(std::stop_token stop) { stop_ = std::move(stop); }
+    // Lets the table take this many keys past its fill before it grows: a few, while the
+    // states still to come are few, which spares a walk over every key for them.
+    void setSlack(std::size_t keys) { slack_ = keys; }
     // The table takes address space for all its growth with its first group: one of many
     // tables filled side by side, which would otherwise outgrow their small blocks together.
     void setGrowable() { growable_ = true; }
@@ -117,7 +121,7 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
 
     // Enters the key unless it is there already; answers whether it was new.
     bool insert(const Key& key, std::uint64_t hash, Depth depth, Meter& meter) {
-        if (count_ >= limit_)
+        if (count_ >= limit_ + slack_)
             grow(meter);
         const std::uint8_t tag = tagOf(hash);
         for (std::size_t g = home(hash);; g = g + 1 == groups_ ? 0 : g + 1) {
@@ -334,6 +338,7 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
     MeteredArray<Depth> depths_;
     std::size_t groups_ = 0, limit_ = 0, count_ = 0;
     std::size_t staggeredGroups_ = 16;
+    std::size_t slack_ = 0;
     bool growable_ = false;
     std::stop_token stop_;
 };
