@@ -130,11 +130,9 @@ class BlockCache {
     // Whether a block of this size would be kept.
     bool hasRoom(std::size_t size) {
         std::lock_guard lock(mutex_);
-        return size <= kKeepBytes && count_[sizeClass(size)] < kPerClass;
+        return fits(size);
     }
     bool keep(void* p, std::size_t size) {
-        if (size > kKeepBytes)
-            return false;
         const int c = sizeClass(size);
         struct PushedOut {
             void* p;
@@ -143,7 +141,7 @@ class BlockCache {
         std::size_t pushedOut = 0;
         {
             std::lock_guard lock(mutex_);
-            if (count_[c] == kPerClass)
+            if (!fits(size))
                 return false;
             while (kept_ + size > kKeepBytes) {
                 int oldest = -1;
@@ -170,6 +168,10 @@ class BlockCache {
     static constexpr int kClasses = 20, kPerClass = 8;
     static int sizeClass(std::size_t size) { return std::countr_zero(size) - 12; }
     static std::size_t classBytes(int c) { return std::size_t{1} << (c + 12); }
+    // Whether a block of this size is kept, once older ones make room for it.
+    bool fits(std::size_t size) const {
+        return size <= kKeepBytes && count_[sizeClass(size)] < kPerClass;
+    }
 
     // A kept block and when it came.
     struct Kept {

@@ -160,13 +160,21 @@ template <typename T> class MeteredArray {
     }
     ~MeteredArray() { release(); }
 
-    void allocate(std::size_t n, Meter& meter) { make(n, false, meter); }
-
-    // As allocate(), for an array that is to grow large from a small start: it takes a
-    // reservation even while small, so that it never copies as it grows, and never has to ask
-    // the kernel for a mapping on outgrowing a small block, which many arrays outgrowing theirs
-    // at once, on many threads, would each wait for while the others' page faults wait on them.
-    void allocateGrowable(std::size_t n, Meter& meter) { make(n, true, meter); }
+    // Room for n elements, the old ones dropped. A growable array, one that is to grow large
+    // from a small start, takes a reservation even while small, so that it never copies as it
+    // grows, and never has to ask the kernel for a mapping on outgrowing a small block, which
+    // many arrays outgrowing theirs at once, on many threads, would each wait for while the
+    // others' page faults wait on them.
+    void allocate(std::size_t n, Meter& meter, bool growable = false) {
+        const std::size_t bytes = n * sizeof(T);
+        bool reserved = false;
+        void* p = meter.charge(blockBytes(bytes), [&] { return fresh(bytes, growable, reserved); });
+        release();
+        data_ = static_cast<T*>(p);
+        bytes_ = bytes;
+        reserved_ = reserved;
+        meter_ = &meter;
+    }
 
     // Keeps the first elements and makes room for n in all (n at least the present size).
     void grow(std::size_t n, Meter& meter) {
@@ -214,17 +222,6 @@ template <typename T> class MeteredArray {
     }
 
   private:
-    void make(std::size_t n, bool growable, Meter& meter) {
-        const std::size_t bytes = n * sizeof(T);
-        bool reserved = false;
-        void* p = meter.charge(blockBytes(bytes), [&] { return fresh(bytes, growable, reserved); });
-        release();
-        data_ = static_cast<T*>(p);
-        bytes_ = bytes;
-        reserved_ = reserved;
-        meter_ = &meter;
-    }
-
     // Memory for `bytes`: mapped sizes take a block kept from an earlier search, whose pages
     // are at hand, or else a reservation (setting `reserved`) to grow in; growable ones take
     // a reservation at any size.

@@ -57,7 +57,7 @@ TEST(MeteredArray, GrowsThroughEveryKindOfBlockKeepingItsElementsAndItsCharge) {
         std::size_t n = 0;
         if (start == Start::Growable) {
             n = kKiB / sizeof(std::uint64_t);
-            a.allocateGrowable(n, meter);
+            a.allocate(n, meter, /*growable*/ true);
             fill(a, 0, n);
         }
         [[maybe_unused]] const std::uint64_t* first = a.data();
@@ -89,7 +89,7 @@ TEST(MeteredArray, AGrowableArrayGivenBackSmallLeavesTheKeptBlocksSound) {
         const std::size_t n = kib * kKiB / sizeof(std::uint64_t);
         {
             MeteredArray<std::uint64_t> a;
-            a.allocateGrowable(n, meter);
+            a.allocate(n, meter, /*growable*/ true);
             fill(a, 0, n);
         }
         // Every block of the size kept now is taken, written and given back.

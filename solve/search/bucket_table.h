@@ -53,12 +53,7 @@ template <typename Key> class alignas(64) BucketTable {
     // The table doubles up to about this many groups of 16 slots, then grows by a quarter. It
     // starts at that size halved down to 16-31 buckets, so that it doubles up to it without a
     // last, short step, and tables given different sizes double at different moments too.
-    void setStaggeredGroups(std::size_t groups) {
-        doublingBuckets_ = groups * 16 / kBucket;
-        firstBuckets_ = std::max<std::size_t>(doublingBuckets_, 16);
-        while (firstBuckets_ >= 32)
-            firstBuckets_ = (firstBuckets_ + 1) / 2;
-    }
+    void setStaggeredGroups(std::size_t groups) { doublingBuckets_ = groups * 16 / kBucket; }
     void setStop(std::stop_token stop) { stop_ = std::move(stop); }
     // Lets the table take this many keys past its fill before it grows: a few, while the
     // states still to come are few, which spares a walk over every key for them.
@@ -180,8 +175,8 @@ template <typename Key> class alignas(64) BucketTable {
 
     void resize(std::size_t buckets, Meter& meter) {
         const std::size_t oldSlots = buckets_ * kBucket, slots = buckets * kBucket;
-        if (!slots_.data() && growable_)
-            slots_.allocateGrowable(slots, meter);
+        if (!slots_.data())
+            slots_.allocate(slots, meter, growable_);
         else
             slots_.grow(slots, meter);
         // A block may come back from an earlier search: only a fresh mapping is clear.
@@ -197,7 +192,10 @@ template <typename Key> class alignas(64) BucketTable {
     // end) waits in a side list and is placed once the walk is done.
     [[gnu::noinline]] void grow(Meter& meter) {
         if (!buckets_) {
-            resize(firstBuckets_, meter);
+            std::size_t first = std::max<std::size_t>(doublingBuckets_, 16);
+            while (first >= 32)
+                first = (first + 1) / 2;
+            resize(first, meter);
             return;
         }
         const std::size_t oldBuckets = buckets_;
@@ -250,7 +248,7 @@ template <typename Key> class alignas(64) BucketTable {
     MeteredArray<Key> slots_;
     MeteredArray<std::uint8_t> depths_; // after freeze()
     std::size_t buckets_ = 0, limit_ = 0, count_ = 0;
-    std::size_t doublingBuckets_ = 64, firstBuckets_ = 16;
+    std::size_t doublingBuckets_ = 64;
     std::size_t slack_ = 0;
     bool growable_ = false;
     std::stop_token stop_;

@@ -242,15 +242,9 @@ template <typename Key, typename Depth> class alignas(64) StateTable {
 
     void allocate(std::size_t groups, Meter& meter) {
         const std::size_t slots = groups * kGroup;
-        if (growable_) {
-            control_.allocateGrowable(slots, meter);
-            keys_.allocateGrowable(slots, meter);
-            depths_.allocateGrowable(slots, meter);
-        } else {
-            control_.allocate(slots, meter);
-            keys_.allocate(slots, meter);
-            depths_.allocate(slots, meter);
-        }
+        control_.allocate(slots, meter, growable_);
+        keys_.allocate(slots, meter, growable_);
+        depths_.allocate(slots, meter, growable_);
         std::memset(control_.data(), kFree, slots);
         groups_ = groups;
         limit_ = slots / kGroup * kFill;
