@@ -201,6 +201,19 @@ template <typename T> class MeteredArray {
         reserved_ = reserved;
     }
 
+    // Gives the pages wholly past the first n elements back to the kernel, where the array is
+    // a reservation, its charge and its room unchanged: they come back as zeros when touched.
+    // Answers whether it did.
+    bool discardFrom(std::size_t n) {
+#if defined(__linux__)
+        const std::size_t from = pageRounded(n * sizeof(T)), to = pageRounded(bytes_);
+        return reserved_ && from < to &&
+               madvise(reinterpret_cast<char*>(data_) + from, to - from, MADV_DONTNEED) == 0;
+#else
+        (void)n;
+        return false;
+#endif
+    }
     void release() {
         if (!data_)
             return;

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 namespace quorvix {
 namespace {
@@ -59,6 +64,56 @@ TEST(ChildPool, ChainsReadBackInOrderAcrossBlocksAndBeyondThePool) {
     pool.release();
     EXPECT_EQ(meter.used(), 0u);
 }
+
+#if defined(__linux__)
+long residentKiB() {
+    long size = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A pool that a wide layer filled keeps the pages a narrow one needs and gives back the rest,
+// and fills again as before when a wide layer comes back; after a layer as wide as the widest
+// it gives back nothing.
+TEST(ChildPool, GivesBackWhatANarrowLayerLeavesUntouched) {
+    Meter meter(0);
+    Pool pool;
+    pool.reserve(/*parents*/ 200000, /*threads*/ 1, /*tables*/ 2, meter);
+    const std::size_t charged = meter.used();
+    Pool::Chains chains;
+    const auto chunk = [&](std::size_t keys) {
+        for (std::size_t i = 0; i < keys; ++i)
+            pool.push(chains, i % 2, TestKey{i + 1, 0});
+        std::vector<std::uint64_t> even;
+        for (std::size_t i = 0; i < keys; i += 2)
+            even.push_back(i + 1);
+        EXPECT_EQ(chainOf(pool, chains, 0), even) << keys << " keys";
+        chains.clear();
+        pool.reset();
+    };
+    const std::size_t wide = 600000; // 9.6 MB of keys
+    // Only the trims are measured: the checks' own vectors may stay resident (under ASan they
+    // do).
+    chunk(wide);
+    pool.trim();
+    chunk(wide);
+    long before = residentKiB();
+    pool.trim();
+    EXPECT_GT(residentKiB(), before - 1024) << "a layer as wide as the last gave back its pages";
+    chunk(2000);
+    before = residentKiB();
+    pool.trim();
+    EXPECT_LT(residentKiB(), before - 8 * 1024);
+    EXPECT_EQ(meter.used(), charged); // the room stays, and so does its charge
+    chunk(wide);
+    pool.release();
+    EXPECT_EQ(meter.used(), 0u);
+}
+#endif
 
 } // namespace
 } // namespace quorvix

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -126,6 +130,48 @@ TEST(MeteredArray, GrowsPastItsReservation) {
     }
     a.release();
     EXPECT_EQ(meter.used(), 0u);
+}
+
+// Pages past the elements kept go back to the kernel while the array keeps its charge and its
+// room: the elements before are intact, and those past read as zeros and take writes again.
+// Only a reservation does it; a block that may share its pages with malloc's does not.
+TEST(MeteredArray, DiscardsThePagesPastTheElementsKept) {
+    constexpr std::size_t kPage = 4096;
+    const auto resident = [](const std::uint64_t* p, std::size_t bytes) {
+        std::vector<unsigned char> pages(bytes / kPage);
+        EXPECT_EQ(mincore(const_cast<std::uint64_t*>(p), bytes, pages.data()), 0);
+        std::size_t n = 0;
+        for (const unsigned char c : pages)
+            n += c & 1;
+        return n;
+    };
+    Meter meter(0);
+    MeteredArray<std::uint64_t> a;
+    const std::size_t n = 2048 * kKiB / sizeof(std::uint64_t), kept = n / 4 + 3;
+    a.allocate(n, meter);
+    fill(a, 0, n);
+    const std::size_t charged = meter.used();
+    ASSERT_EQ(resident(a.data(), n * sizeof(std::uint64_t)), n * sizeof(std::uint64_t) / kPage);
+
+    ASSERT_TRUE(a.discardFrom(kept));
+    const std::size_t keptPages = (kept * sizeof(std::uint64_t) + kPage - 1) / kPage;
+    EXPECT_EQ(resident(a.data(), n * sizeof(std::uint64_t)), keptPages);
+    EXPECT_EQ(firstWrong(a, kept), kept);
+    EXPECT_EQ(a[keptPages * kPage / sizeof(std::uint64_t)], 0u);
+    EXPECT_EQ(meter.used(), charged);
+    fill(a, kept, n);
+    EXPECT_EQ(firstWrong(a, n), n);
+    a.grow(2 * n, meter); // and it grows as before
+    EXPECT_EQ(firstWrong(a, n), n);
+    a.release();
+    EXPECT_EQ(meter.used(), 0u);
+
+    MeteredArray<std::uint64_t> small;
+    small.allocate(2 * kKiB / sizeof(std::uint64_t), meter);
+    fill(small, 0, 2 * kKiB / sizeof(std::uint64_t));
+    EXPECT_FALSE(small.discardFrom(0));
+    EXPECT_EQ(firstWrong(small, 2 * kKiB / sizeof(std::uint64_t)),
+              2 * kKiB / sizeof(std::uint64_t));
 }
 
 // Blocks of one size, as a large search gives back, fill the room kept for reuse; a block of

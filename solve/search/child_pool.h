@@ -7,6 +7,7 @@
 #include "keys.h"
 #include "memory.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -65,8 +66,24 @@ template <typename Key> class ChildPool {
     // The parents the pool was last made for.
     std::size_t parents() const { return parents_; }
 
+    // Only while empty, at a layer's start: the pages of the blocks past those the last layer
+    // took, and a quarter more, go back to the kernel. The widest layers' children would
+    // otherwise stay resident through the narrow layers that may follow, to the search's end,
+    // where the tables peak.
+    void trim() {
+        const std::size_t keep = layerMost_ + layerMost_ / 4;
+        if (touched_ > keep && (touched_ - keep) * kBlockKeys * sizeof(Key) >= kTrimmedBytes &&
+            keys_.discardFrom(keep * kBlockKeys))
+            touched_ = keep;
+        layerMost_ = 0;
+    }
+
     // Forgets every chain; each thread clears its own.
     void reset() {
+        const std::size_t used =
+            std::min<std::size_t>(taken_.load(std::memory_order_relaxed), blocks_);
+        layerMost_ = std::max(layerMost_, used);
+        touched_ = std::max(touched_, used);
         taken_.store(0, std::memory_order_relaxed);
         if (!spare_.empty()) {
             meter_->give(spare_.size() * sizeof(Spare));
@@ -78,7 +95,7 @@ template <typename Key> class ChildPool {
         reset();
         keys_.release();
         next_.release();
-        blocks_ = parents_ = 0;
+        blocks_ = parents_ = touched_ = layerMost_ = 0;
     }
 
     [[gnu::always_inline]] void push(Chains& c, std::size_t table, const Key& key) {
@@ -116,6 +133,10 @@ template <typename Key> class ChildPool {
     };
 
   private:
+    // Less than this is not worth giving back: its pages would be faulted in again if a wider
+    // layer came.
+    static constexpr std::size_t kTrimmedBytes = std::size_t{1} << 20;
+
     static std::size_t blocksFor(std::size_t parents, std::size_t threads, std::size_t tables) {
         return (kChildren * parents + 1 + kBlockKeys - 1) / kBlockKeys + threads * tables;
     }
@@ -163,6 +184,8 @@ template <typename Key> class ChildPool {
     MeteredArray<Key> keys_;
     MeteredArray<std::uint32_t> next_;
     std::size_t blocks_ = 0, parents_ = 0;
+    // The blocks whose pages may be resident, and the most that one chunk took since trim().
+    std::size_t touched_ = 0, layerMost_ = 0;
     std::atomic<std::uint32_t> taken_{0};
     Meter* meter_ = nullptr;
     std::mutex spareLock_;

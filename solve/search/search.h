@@ -639,6 +639,7 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
             }
             return false;
         };
+        pool_.trim();         // a narrower layer than the last leaves the pool's far end untouched
         std::size_t done = 0; // the lists before this one are expanded
         for (std::size_t first = 0; first < total; first += chunk) {
             const std::size_t last = std::min(total, first + chunk);
