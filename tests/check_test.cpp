@@ -27,7 +27,7 @@ using quorvix::testing::runTool;
 namespace {
 
 Run check(const QStringList& args, const QByteArray& input = {},
-          const CheckEnvironment& environment = {}) {
+          const ToolEnvironment& environment = {}) {
     return runTool(runCheck, args, input, environment);
 }
 
@@ -338,7 +338,7 @@ class CheckTest : public QObject {
     void helpFitsEightyColumnsWithARoundedDefaultSize() {
         QFETCH(qulonglong, physical);
         QFETCH(QString, shown);
-        CheckEnvironment environment;
+        ToolEnvironment environment;
         environment.physicalMemory = physical;
         const Run r = check({QStringLiteral("--help")}, {}, environment);
         const QString help = QString::fromUtf8(r.out);
@@ -374,7 +374,7 @@ class CheckTest : public QObject {
         QVERIFY(!hard.contains(QStringLiteral("exhausted")));
 
         // Without --max-memory a search may hold half the physical memory.
-        CheckEnvironment small;
+        ToolEnvironment small;
         small.physicalMemory = std::size_t{128} << 10;
         r = check({kHard}, {}, small);
         QVERIFY2(provenDepth(r.out, QStringLiteral("gave up at 64K")) >= 0, r.out);
@@ -416,7 +416,7 @@ class CheckTest : public QObject {
         QFETCH(bool, json);
         QFETCH(int, delayMs);
         std::stop_source source;
-        CheckEnvironment environment;
+        ToolEnvironment environment;
         environment.stop = source.get_token();
         if (delayMs < 0)
             source.request_stop();
@@ -462,7 +462,7 @@ class CheckTest : public QObject {
     void progressLineOnlyOnATerminal() {
         QFETCH(bool, terminal);
         QFETCH(bool, quiet);
-        CheckEnvironment environment;
+        ToolEnvironment environment;
         environment.errIsTerminal = terminal;
         // Every reading 0.6 s later than the one before: the second report is past a second.
         double now = 0;

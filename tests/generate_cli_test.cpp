@@ -18,7 +18,7 @@ using quorvix::testing::runTool;
 namespace {
 
 Run generateWith(const QStringList& args, const QByteArray& input = {},
-                 const CheckEnvironment& environment = {}) {
+                 const ToolEnvironment& environment = {}) {
     return runTool(runGenerate, args, input, environment);
 }
 
@@ -238,7 +238,7 @@ class GenerateCliTest : public QObject {
     void aStopRequestEndsWithOneHundredThirty() {
         std::stop_source stop;
         stop.request_stop();
-        CheckEnvironment environment;
+        ToolEnvironment environment;
         environment.stop = stop.get_token();
         const Run run = generateWith({QStringLiteral("--moves=9"), QStringLiteral("--seed=2")}, {},
                                      environment);

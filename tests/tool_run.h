@@ -16,7 +16,7 @@ struct Run {
 
 // `tool` run in this process on `input`, its output caught in buffers.
 inline Run runTool(ToolRun tool, const QStringList& args, const QByteArray& input = {},
-                   const CheckEnvironment& environment = {}) {
+                   const ToolEnvironment& environment = {}) {
     QByteArray inBytes = input, outBytes, errBytes;
     QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
     in.open(QIODevice::ReadOnly);

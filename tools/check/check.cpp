@@ -222,7 +222,7 @@ QString jsonLine(const QJsonObject& json, std::uint64_t shortest) {
 
 class Checker {
   public:
-    Checker(const Options& options, const CheckEnvironment& environment, QIODevice& out,
+    Checker(const Options& options, const ToolEnvironment& environment, QIODevice& out,
             QIODevice& err)
         : options_(options), environment_(environment), out_(out), err_(err) {
         clock_ = environment.clock;
@@ -385,7 +385,7 @@ class Checker {
     }
 
     const Options& options_;
-    const CheckEnvironment& environment_;
+    const ToolEnvironment& environment_;
     std::function<double()> clock_;
     QIODevice& out_;
     QIODevice& err_;
@@ -415,41 +415,8 @@ QString safeFileName(const QString& caption) {
     return name.isEmpty() ? QStringLiteral("level") : name;
 }
 
-std::optional<std::size_t> parseMemorySize(const QString& text) {
-    QString digits = text;
-    std::size_t unit = 1;
-    if (!digits.isEmpty()) {
-        switch (digits.back().toUpper().unicode()) {
-        case 'K': unit = std::size_t{1} << 10; break;
-        case 'M': unit = std::size_t{1} << 20; break;
-        case 'G': unit = std::size_t{1} << 30; break;
-        default: break;
-        }
-        if (unit != 1)
-            digits.chop(1);
-    }
-    if (!plainDigits(digits))
-        return std::nullopt;
-    bool ok = false;
-    const qulonglong count = digits.toULongLong(&ok);
-    if (!ok || count == 0 || count > std::numeric_limits<std::size_t>::max() / unit)
-        return std::nullopt;
-    return static_cast<std::size_t>(count) * unit;
-}
-
-QString memorySizeText(std::size_t bytes) {
-    static constexpr struct {
-        int shift;
-        char suffix;
-    } units[] = {{30, 'G'}, {20, 'M'}, {10, 'K'}};
-    for (const auto& unit : units)
-        if (bytes != 0 && bytes % (std::size_t{1} << unit.shift) == 0)
-            return QString::number(bytes >> unit.shift) + QLatin1Char(unit.suffix);
-    return QString::number(bytes);
-}
-
 int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err,
-             const CheckEnvironment& environment) {
+             const ToolEnvironment& environment) {
     const int cores = availableCores();
     const std::size_t physical = physicalMemory(environment);
     QCommandLineParser parser;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <csignal>
 #include <stop_token>
 #include <thread>
@@ -44,7 +45,7 @@ int runToolProcess(int argc, char** argv, void (*onInterrupt)(int), bool (*inter
         }
     });
 
-    CheckEnvironment environment;
+    ToolEnvironment environment;
     environment.stop = stop.get_token();
     environment.errIsTerminal = isatty(STDERR_FILENO) == 1;
     return run(arguments, in, out, err, environment);
@@ -56,7 +57,7 @@ bool plainDigits(const QString& text) {
     });
 }
 
-std::size_t physicalMemory(const CheckEnvironment& environment) {
+std::size_t physicalMemory(const ToolEnvironment& environment) {
     if (environment.physicalMemory)
         return environment.physicalMemory;
     const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
@@ -86,6 +87,39 @@ QByteArray readAtMost(QIODevice& device, std::size_t cap) {
         bytes += chunk;
     }
     return bytes;
+}
+
+std::optional<std::size_t> parseMemorySize(const QString& text) {
+    QString digits = text;
+    std::size_t unit = 1;
+    if (!digits.isEmpty()) {
+        switch (digits.back().toUpper().unicode()) {
+        case 'K': unit = std::size_t{1} << 10; break;
+        case 'M': unit = std::size_t{1} << 20; break;
+        case 'G': unit = std::size_t{1} << 30; break;
+        default: break;
+        }
+        if (unit != 1)
+            digits.chop(1);
+    }
+    if (!plainDigits(digits))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong count = digits.toULongLong(&ok);
+    if (!ok || count == 0 || count > std::numeric_limits<std::size_t>::max() / unit)
+        return std::nullopt;
+    return static_cast<std::size_t>(count) * unit;
+}
+
+QString memorySizeText(std::size_t bytes) {
+    static constexpr struct {
+        int shift;
+        char suffix;
+    } units[] = {{30, 'G'}, {20, 'M'}, {10, 'K'}};
+    for (const auto& unit : units)
+        if (bytes != 0 && bytes % (std::size_t{1} << unit.shift) == 0)
+            return QString::number(bytes >> unit.shift) + QLatin1Char(unit.suffix);
+    return QString::number(bytes);
 }
 
 } // namespace quorvix

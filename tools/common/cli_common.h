@@ -1,12 +1,13 @@
 #pragma once
 
-#include "check.h"
+#include "tool_environment.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
+#include <optional>
 
 class QIODevice;
 
@@ -14,7 +15,7 @@ namespace quorvix {
 
 // A tool's whole run, as runCheck and runGenerate are.
 using ToolRun = int (*)(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err,
-                        const CheckEnvironment& environment);
+                        const ToolEnvironment& environment);
 
 // The start both command-line tools share: standard streams as devices, `onInterrupt` for
 // Ctrl+C (unless the shell started the process with it ignored), and a thread that turns
@@ -26,7 +27,7 @@ int runToolProcess(int argc, char** argv, void (*onInterrupt)(int), bool (*inter
 bool plainDigits(const QString& text);
 
 // Bytes of physical memory: the environment's, else the system's (0 when it does not say).
-std::size_t physicalMemory(const CheckEnvironment& environment);
+std::size_t physicalMemory(const ToolEnvironment& environment);
 
 // Far more than any pack of levels; a device such as /dev/zero would otherwise fill the memory.
 inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
@@ -50,5 +51,12 @@ class RewrittenLine {
     QIODevice& err_;
     bool shown_ = false;
 };
+
+// A positive whole number of bytes with an optional K, M or G suffix (1024-based, either case),
+// as --max-memory takes it; nothing for anything else, or for a size too large to hold.
+std::optional<std::size_t> parseMemorySize(const QString& text);
+
+// The inverse: `bytes` in the largest of G, M and K that divides it exactly, else plain bytes.
+QString memorySizeText(std::size_t bytes);
 
 } // namespace quorvix

@@ -75,7 +75,7 @@ class ProgressLine {
 } // namespace
 
 int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err,
-                const CheckEnvironment& environment) {
+                const ToolEnvironment& environment) {
     const int cores = availableCores();
     const std::size_t physical = physicalMemory(environment);
     QCommandLineParser parser;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check.h"
+#include "tool_environment.h"
 
 #include <QStringList>
 
@@ -15,6 +15,6 @@ namespace quorvix {
 // constraints no level can meet, 130 when a stop request ended the run. The levels found are
 // written in every case.
 int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err,
-                const CheckEnvironment& environment = {});
+                const ToolEnvironment& environment = {});
 
 } // namespace quorvix
