@@ -1,6 +1,7 @@
 // A pack of 1,000 ordinary levels (a few pairs of blocks among some walls and stones, limits of
 // 3 to 8, like the example pack's): reading the file alone, then opening it in the editor until
 // the Level Pack window has drawn its rows, and checking every level in the background.
+#include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "listing.h"
@@ -88,7 +89,8 @@ BENCHMARK(BM_ReadPack)->Unit(benchmark::kMillisecond);
 void BM_OpenPackAndShowList(benchmark::State& state) {
     for (auto _ : state) {
         testing::FakeHost host;
-        auto editor = std::make_unique<Form1>(host);
+        EditorFixture editor;
+        editor.open(host);
         editor->show();
         QCoreApplication::processEvents();
         QElapsedTimer clock;
@@ -96,7 +98,7 @@ void BM_OpenPackAndShowList(benchmark::State& state) {
         if (!editor->packs()->openFile(pack().path))
             state.SkipWithError("the pack did not open");
         QCoreApplication::processEvents();
-        const QPixmap drawn = editor->packWindow()->list()->viewport()->grab();
+        const QPixmap drawn = editor.packWindow()->list()->viewport()->grab();
         benchmark::DoNotOptimize(drawn.cacheKey());
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
@@ -108,12 +110,13 @@ void BM_CheckAll(benchmark::State& state) {
     int threads = 0;
     for (auto _ : state) {
         testing::FakeHost host;
-        auto editor = std::make_unique<Form1>(host);
+        EditorFixture editor;
+        editor.open(host);
         QElapsedTimer clock;
         clock.start();
         if (!editor->packs()->openFile(pack().path))
             state.SkipWithError("the pack did not open");
-        PackWindow* window = editor->packWindow();
+        PackWindow* window = editor.packWindow();
         const PackDocument& doc = *editor->document();
         auto answered = [&] {
             for (int i = 0; i < doc.count(); ++i)

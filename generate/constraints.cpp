@@ -40,8 +40,8 @@ std::optional<std::string> constraintsProblem(const GenerateConstraints& c) {
     if (c.moveLimit != 0 && c.moveLimit < c.moves)
         return "the move limit " + std::to_string(c.moveLimit) + " is below the " +
                std::to_string(c.moves) + " moves asked for";
-    if (c.limit() > kMaxGeneratedLimit)
-        return "the move limit may be at most " + std::to_string(kMaxGeneratedLimit) +
+    if (c.limit() > kLargestMoveLimit)
+        return "the move limit may be at most " + std::to_string(kLargestMoveLimit) +
                " (the editor's Max field holds two digits)";
     int blocks = 0;
     for (int kind = 0; kind < 3; ++kind) {

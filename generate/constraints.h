@@ -1,15 +1,13 @@
 #pragma once
 
 #include "board.h"
+#include "level.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
 namespace quorvix {
-
-// The largest move limit a generated level may carry: the editor's Max field holds two digits.
-inline constexpr int kMaxGeneratedLimit = 99;
 
 // What every generated level must be.
 struct GenerateConstraints {

@@ -7,10 +7,6 @@
 
 namespace quorvix {
 
-inline constexpr int kCaptionField = 32767; // characters the Caption field holds
-inline constexpr int kMoveLimitField = 2;   // characters the Max field holds
-inline constexpr int kPasswordField = 4;    // characters the Pass field holds
-
 struct PastedLevel {
     Level level;
     std::string error; // "line N: why", empty when the level can be pasted

@@ -26,11 +26,24 @@ constexpr bool pairs(TileCode t) {
     return t > Stone;
 }
 
-// The tile kind's name, as screen readers say it.
+// Each kind's two names: the short one (the listing's enum names, which the board's cells and
+// the palette's buttons are named by for screen readers) and the one a person reads in a tooltip.
+struct TileNames {
+    const char* name;
+    const char* words;
+};
+inline constexpr TileNames kTileNames[kTileKinds] = {
+    {"Blank", "Blank"},    {"Wall", "Wall"},      {"Stone", "Stone"},
+    {"BlockA", "Block A"}, {"BlockB", "Block B"}, {"BlockC", "Block C"},
+};
+
+// "BlockA".
 constexpr const char* tileName(TileCode t) {
-    constexpr const char* names[kTileKinds] = {"Blank",  "Wall",   "Stone",
-                                               "BlockA", "BlockB", "BlockC"};
-    return names[t];
+    return kTileNames[t].name;
+}
+// "Block A".
+constexpr const char* tileKindName(TileCode t) {
+    return kTileNames[t].words;
 }
 
 // Each tile picture as an 8 x 8 design, top row first, most significant bit leftmost, 1 = black.

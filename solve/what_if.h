@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board.h"
+#include "level.h"
 #include "solver.h"
 
 #include <condition_variable>
@@ -33,7 +34,7 @@ class WhatIfProofs {
     static constexpr std::uint64_t kTwoThreadStates = 20000;
 
     struct Options {
-        int moveLimit = 99;
+        int moveLimit = kLargestMoveLimit;
         int workers = 1;
         std::size_t memoryBudget = std::size_t(1) << 30; // 0 for none
         // The board itself holding more than this part of a share makes a hard level: its

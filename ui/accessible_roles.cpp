@@ -3,6 +3,8 @@
 #include "announcer.h"
 #include "board_accessible.h"
 #include "board_grid.h"
+#include "board_layout.h"
+#include "board_view.h"
 #include "form1.h"
 #include "form2.h"
 #include "tile_cell.h"

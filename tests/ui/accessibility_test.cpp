@@ -1,5 +1,7 @@
 #include "announcer.h"
 #include "board_grid.h"
+#include "board_view.h"
+#include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "form2.h"
@@ -65,7 +67,7 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<Form1> editor;
+    EditorFixture editor;
 
     BoardGrid* grid() const { return editor->grid(); }
     QAccessibleInterface* board() const { return QAccessible::queryAccessibleInterface(grid()); }
@@ -92,7 +94,7 @@ class AccessibilityTest : public QObject {
     }
     Form2& openTest() {
         editor->testLevel();
-        Form2* f = editor->testWindow();
+        Form2* f = editor.testWindow();
         Q_ASSERT(f);
         return *f;
     }
@@ -104,7 +106,7 @@ class AccessibilityTest : public QObject {
         // The events flow only while the platform's bridge is live, as with a screen reader.
         QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
         host = std::make_unique<FakeHost>();
-        editor = std::make_unique<Form1>(*host);
+        editor.open(*host);
         editor->show();
         editor->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(editor.get()));

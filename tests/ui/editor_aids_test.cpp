@@ -1,5 +1,7 @@
 #include "board_grid.h"
+#include "board_view.h"
 #include "boards.h"
+#include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "listing.h"
@@ -58,12 +60,12 @@ class EditorAidsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<Form1> editor;
+    EditorFixture editor;
 
     void open(std::size_t budget = LiveCheck::kDefaultMemoryBudget) {
         editor.reset();
         host = std::make_unique<FakeHost>();
-        editor = std::make_unique<Form1>(*host, budget);
+        editor.open(*host, budget);
         editor->show();
         editor->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(editor.get()));

@@ -1,5 +1,6 @@
 // The editor against what an author types or pastes by mistake: a caption whose label line
 // reads as a comment, and pasted values far longer than their fields.
+#include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "listing.h"
@@ -26,7 +27,7 @@ class HostileEditorTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<Form1> editor;
+    EditorFixture editor;
 
     QLabel* warning() const { return editor->findChild<QLabel*>(QStringLiteral("CaptionWarning")); }
     // The live check's two lines.
@@ -37,7 +38,7 @@ class HostileEditorTest : public QObject {
     void init() {
         editor.reset();
         host = std::make_unique<FakeHost>();
-        editor = std::make_unique<Form1>(*host);
+        editor.open(*host);
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
     }

@@ -1,3 +1,4 @@
+#include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "listing.h"
@@ -136,7 +137,7 @@ class PackUiTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<Form1> editor;
+    EditorFixture editor;
     ScriptedQuestions* questions = nullptr;
     std::unique_ptr<QTemporaryDir> dir;
     QString file;
@@ -144,7 +145,7 @@ class PackUiTest : public QObject {
     void start() {
         editor.reset();
         host = std::make_unique<FakeHost>();
-        editor = std::make_unique<Form1>(*host);
+        editor.open(*host);
         auto scripted = std::make_unique<ScriptedQuestions>();
         questions = scripted.get();
         editor->packs()->setQuestions(std::move(scripted));
@@ -152,7 +153,7 @@ class PackUiTest : public QObject {
     void openPack(const QByteArray& text = packText()) {
         QVERIFY(writeFile(file, text));
         QVERIFY(editor->packs()->openFile(file));
-        QVERIFY(editor->packWindow());
+        QVERIFY(editor.packWindow());
     }
     PackDocument& doc() const { return *editor->document(); }
     QStringList captions() const {
@@ -161,7 +162,7 @@ class PackUiTest : public QObject {
             out << QString::fromStdString(doc().level(i).caption);
         return out;
     }
-    QString row(int i) const { return editor->packWindow()->model()->index(i).data().toString(); }
+    QString row(int i) const { return editor.packWindow()->model()->index(i).data().toString(); }
     void paint(int option, int cell) {
         editor->option(option)->setChecked(true);
         editor->cellClick(cell);
@@ -188,7 +189,7 @@ class PackUiTest : public QObject {
         QVERIFY(!doc().isModified());
 
         // Choosing the second row shows it in the editor; a paint and a typed caption change it.
-        QListView* list = editor->packWindow()->list();
+        QListView* list = editor.packWindow()->list();
         list->setCurrentIndex(list->model()->index(1, 0));
         QCOMPARE(editor->Text1()->text(), QStringLiteral("Two"));
         QCOMPARE(editor->board(), kLevels[1].board);
@@ -248,7 +249,7 @@ class PackUiTest : public QObject {
                  QStringLiteral("levels.asm was not opened:\r\nline 16: expected a label line "
                                 "ending in ':'"));
         QVERIFY(!doc().isPack());
-        QVERIFY(!editor->packWindow());
+        QVERIFY(!editor.packWindow());
         QCOMPARE(editor->Text1()->text(), QStringLiteral("Level1_0"));
     }
 
@@ -264,26 +265,26 @@ class PackUiTest : public QObject {
         QCOMPARE(captions(), QStringList({"One", "One1", "One2", "Two", "One"}));
         QCOMPARE(editor->board().at(0), BlockA);
         // Ctrl+Down in the pack window moves the current level; Delete takes the current one.
-        editor->packWindow()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(editor->packWindow()));
-        QTest::keyClick(editor->packWindow()->list(), Qt::Key_Down, Qt::ControlModifier);
+        editor.packWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.packWindow()));
+        QTest::keyClick(editor.packWindow()->list(), Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(captions(), QStringList({"One", "One1", "Two", "One2", "One"}));
         QCOMPARE(doc().current(), 3);
-        QTest::mouseClick(editor->packWindow()->button(QStringLiteral("Delete Level")),
+        QTest::mouseClick(editor.packWindow()->button(QStringLiteral("Delete Level")),
                           Qt::LeftButton);
         QCOMPARE(captions(), QStringList({"One", "One1", "Two", "One"}));
         // A drop before the first row moves the dragged row there.
-        PackListModel* model = editor->packWindow()->model();
+        PackListModel* model = editor.packWindow()->model();
         std::unique_ptr<QMimeData> drag(model->mimeData({model->index(2)}));
         QVERIFY(!model->dropMimeData(drag.get(), Qt::MoveAction, 0, 0, {}));
         QCOMPARE(captions(), QStringList({"Two", "One", "One1", "One"}));
         QCOMPARE(model->rowCount(), 4);
         // The first level can go no higher; the keys and the button say so.
         doc().select(0);
-        QVERIFY(!editor->packWindow()->button("Move Up")->isEnabled());
-        QTest::keyClick(editor->packWindow()->list(), Qt::Key_Up, Qt::ControlModifier);
+        QVERIFY(!editor.packWindow()->button("Move Up")->isEnabled());
+        QTest::keyClick(editor.packWindow()->list(), Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(captions(), QStringList({"Two", "One", "One1", "One"}));
-        QVERIFY(editor->packWindow()->button("Move Down")->isEnabled());
+        QVERIFY(editor.packWindow()->button("Move Down")->isEnabled());
         while (undo->canUndo())
             undo->undo();
         QCOMPARE(doc().text(), packText());
@@ -394,7 +395,7 @@ class PackUiTest : public QObject {
         theirs.replace("; test pack", "; edited elsewhere");
         QVERIFY(writeFile(file, theirs));
         QTRY_VERIFY(editor->packs()->changedOnDisk());
-        QVERIFY(!editor->packWindow()->diskNotice()->isHidden());
+        QVERIFY(!editor.packWindow()->diskNotice()->isHidden());
         // Save asks first; refused, the other program's text stays.
         QVERIFY(!editor->packs()->savePack());
         QCOMPARE(questions->asked, QStringList({"overwrite levels.asm"}));
@@ -404,7 +405,7 @@ class PackUiTest : public QObject {
         QCOMPARE(questions->asked.last(), QStringLiteral("reload levels.asm"));
         QCOMPARE(doc().text(), theirs);
         QVERIFY(!doc().isModified());
-        QVERIFY(editor->packWindow()->diskNotice()->isHidden());
+        QVERIFY(editor.packWindow()->diskNotice()->isHidden());
         // Our own save is no change by another program.
         paint(2, 6);
         QVERIFY(editor->packs()->savePack());
@@ -476,7 +477,7 @@ class PackUiTest : public QObject {
             row(0), QStringLiteral("1. One\nClears in 2 of 4; caption used twice"), 20000);
         QTRY_COMPARE(row(1), QStringLiteral("2. Two\nClears in 1 of 3; password refused"));
         QTRY_COMPARE(row(2), QStringLiteral("3. One\nUnsolvable in 5; caption used twice"));
-        QTRY_VERIFY(editor->packWindow()->progress()->isHidden());
+        QTRY_VERIFY(editor.packWindow()->progress()->isHidden());
         // Renamed, the first is no longer a duplicate; its check stays.
         doc().select(0);
         editor->Text1()->setText(QStringLiteral("Three"));

@@ -1,4 +1,5 @@
 #include "boards.h"
+#include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "form2.h"
@@ -97,7 +98,7 @@ class SolutionPlayTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<Form1> editor;
+    EditorFixture editor;
 
     void setLevel(const char* picture, const QString& moveLimit) {
         paintBoard(*editor, picture);
@@ -106,7 +107,7 @@ class SolutionPlayTest : public QObject {
     }
     Form2& openTest() {
         editor->testLevel();
-        Form2* f = editor->testWindow();
+        Form2* f = editor.testWindow();
         Q_ASSERT(f);
         return *f;
     }
@@ -124,7 +125,7 @@ class SolutionPlayTest : public QObject {
   private slots:
     void init() {
         host = std::make_unique<FakeHost>();
-        editor = std::make_unique<Form1>(*host);
+        editor.open(*host);
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
     }
@@ -426,7 +427,7 @@ class SolutionPlayTest : public QObject {
         }
         QTRY_VERIFY_WITH_TIMEOUT(closed, kSearchMs);
         QTRY_VERIFY(f.isNull());
-        QCOMPARE(editor->testWindow(), nullptr);
+        QCOMPARE(editor.testWindow(), nullptr);
         QTest::qWait(100);
         QVERIFY(host->messages.empty());
         Form2& again = openTest();

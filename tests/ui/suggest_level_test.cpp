@@ -1,5 +1,7 @@
 #include "board_grid.h"
+#include "board_view.h"
 #include "constraints.h"
+#include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "level_suggester.h"
@@ -55,7 +57,7 @@ class SuggestLevelTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<Form1> editor;
+    EditorFixture editor;
 
     LevelSuggester* suggester() const { return editor->levelSuggester(); }
     QString outcome() const { return editor->label(6)->text(); }
@@ -72,7 +74,7 @@ class SuggestLevelTest : public QObject {
   private slots:
     void init() {
         host = std::make_unique<FakeHost>();
-        editor = std::make_unique<Form1>(*host);
+        editor.open(*host);
         editor->show();
         editor->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(editor.get()));

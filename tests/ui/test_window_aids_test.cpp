@@ -1,5 +1,7 @@
 #include "board_grid.h"
+#include "board_view.h"
 #include "boards.h"
+#include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "form2.h"
@@ -55,7 +57,7 @@ class TestWindowAidsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<Form1> editor;
+    EditorFixture editor;
 
     void setLevel(const char* picture, const QString& moveLimit) {
         paintBoard(*editor, picture);
@@ -63,7 +65,7 @@ class TestWindowAidsTest : public QObject {
     }
     Form2& openTest() {
         editor->testLevel();
-        return *editor->testWindow();
+        return *editor.testWindow();
     }
     static void play(Form2& f, const QString& tilts) {
         for (QChar c : tilts)
@@ -76,7 +78,7 @@ class TestWindowAidsTest : public QObject {
   private slots:
     void init() {
         host = std::make_unique<FakeHost>();
-        editor = std::make_unique<Form1>(*host);
+        editor.open(*host);
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
     }

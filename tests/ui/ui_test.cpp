@@ -1,4 +1,6 @@
 #include "board_grid.h"
+#include "board_view.h"
+#include "editor_fixture.h"
 #include "form1.h"
 #include "form2.h"
 #include "listing.h"
@@ -76,7 +78,7 @@ class UiTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<RecordingHost> host;
-    std::unique_ptr<Form1> editor;
+    EditorFixture editor;
 
     void paint(int option, std::initializer_list<int> cells) {
         QTest::mouseClick(editor->option(option), Qt::LeftButton);
@@ -85,7 +87,7 @@ class UiTest : public QObject {
     }
     Form2& openTest() {
         QTest::mouseClick(editor->Command4(), Qt::LeftButton);
-        Form2* f = editor->testWindow();
+        Form2* f = editor.testWindow();
         Q_ASSERT(f);
         return *f;
     }
@@ -94,7 +96,7 @@ class UiTest : public QObject {
   private slots:
     void init() {
         host = std::make_unique<RecordingHost>();
-        editor = std::make_unique<Form1>(*host);
+        editor.open(*host);
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
     }
@@ -606,7 +608,7 @@ class UiTest : public QObject {
         QCOMPARE(int(f->maxt()), 3);
         f->close(); // as the window system's close button does
         QVERIFY(!f->isVisible());
-        QCOMPARE(editor->testWindow(), nullptr);
+        QCOMPARE(editor.testWindow(), nullptr);
         QTRY_VERIFY(old.isNull());
         f = &openTest();
         QVERIFY(QTest::qWaitForWindowExposed(f));
@@ -653,7 +655,7 @@ class UiTest : public QObject {
         });
         QTest::mouseClick(f->command(1), Qt::LeftButton);
         QVERIFY(sent);
-        Form2* now = editor->testWindow();
+        Form2* now = editor.testWindow();
         QCOMPARE(now != nullptr && now == f.data(), sameWindow);
         QCOMPARE(now != nullptr && now->isVisible(), shown);
         if (shown) { // with a fresh copy

@@ -1,5 +1,7 @@
 #include "board_grid.h"
+#include "board_view.h"
 #include "boards.h"
+#include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "listing.h"
@@ -41,7 +43,7 @@ class WhatIfMapTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeHost> host;
-    std::unique_ptr<Form1> editor;
+    EditorFixture editor;
 
     WhatIfMap& map() { return *editor->whatIfMap(); }
     QAction* showAction() const {
@@ -55,7 +57,7 @@ class WhatIfMapTest : public QObject {
   private slots:
     void init() {
         host = std::make_unique<FakeHost>();
-        editor = std::make_unique<Form1>(*host);
+        editor.open(*host);
         editor->show();
         editor->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(editor.get()));

@@ -4,7 +4,7 @@
 # Usage: with_accessibility_bus.sh PROGRAM [ARGS...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/e2e/accessibility_bus.sh" "$@"
+. "$here/../e2e/accessibility_bus.sh" "$@"
 start_accessibility_bus 0.3
 export QT_QPA_PLATFORM=xcb
 "$@"

@@ -164,17 +164,17 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
         return usageError(err, QStringLiteral("--%1 takes %2, not \"%3\"")
                                    .arg(o.names().constFirst(), what, parser.value(o)));
     };
-    const auto n = number(moves, kMaxGeneratedLimit);
+    const auto n = number(moves, kLargestMoveLimit);
     if (!n)
-        return badNumber(
-            moves, QStringLiteral("a whole number of moves up to %1").arg(kMaxGeneratedLimit));
+        return badNumber(moves,
+                         QStringLiteral("a whole number of moves up to %1").arg(kLargestMoveLimit));
     constraints.moves = *n;
     if (parser.isSet(limit)) {
-        const auto l = number(limit, kMaxGeneratedLimit);
+        const auto l = number(limit, kLargestMoveLimit);
         if (!l || *l == 0)
             return badNumber(
                 limit,
-                QStringLiteral("a whole number of moves from 1 to %1").arg(kMaxGeneratedLimit));
+                QStringLiteral("a whole number of moves from 1 to %1").arg(kLargestMoveLimit));
         constraints.moveLimit = *l;
     }
     GenerateOptions options;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "edit_commands.h"
 #include "pack.h"
+#include "undo_commands.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -26,7 +26,7 @@ namespace {
 
 class DialogQuestions : public PackQuestions {
   public:
-    explicit DialogQuestions(QWidget* parent) : parent_(parent) {}
+    explicit DialogQuestions(const QPointer<QWidget>& parent) : parent_(parent) {}
 
     Answer saveChanges(const QString& name) override {
         const auto button = QMessageBox::question(
@@ -74,7 +74,7 @@ class DialogQuestions : public PackQuestions {
   private:
     static inline const QString kFilter =
         QStringLiteral("Level packs (*.asm *.inc *.s);;All files (*)");
-    QWidget* parent_;
+    const QPointer<QWidget>& parent_;
 };
 
 bool readFile(const QString& path, QByteArray* bytes, QString* error) {
@@ -97,9 +97,9 @@ bool processAlive(qint64 pid) {
 
 } // namespace
 
-PackSession::PackSession(PackDocument& document, HostServices& host, QWidget* window)
-    : QObject(window), document_(document), host_(host), window_(window),
-      questions_(std::make_unique<DialogQuestions>(window)) {
+PackSession::PackSession(PackDocument& document, HostServices& host, QObject* parent)
+    : QObject(parent), document_(document), host_(host),
+      questions_(std::make_unique<DialogQuestions>(dialogParent_)) {
     recoveryTimer_.setSingleShot(true);
     recoveryTimer_.setInterval(kRecoveryDelayMs);
     connect(&recoveryTimer_, &QTimer::timeout, this, &PackSession::writeRecovery);
@@ -114,6 +114,10 @@ PackSession::~PackSession() = default;
 
 void PackSession::setQuestions(std::unique_ptr<PackQuestions> questions) {
     questions_ = std::move(questions);
+}
+
+void PackSession::setDialogParent(QWidget* window) {
+    dialogParent_ = window;
 }
 
 void PackSession::tellRefusal(const QString& what, const QString& why) {

@@ -44,10 +44,12 @@ class PackSession : public QObject {
     // The recovery file is written this long after the last change.
     static constexpr int kRecoveryDelayMs = 2000;
 
-    PackSession(PackDocument& document, HostServices& host, QWidget* window);
+    PackSession(PackDocument& document, HostServices& host, QObject* parent = nullptr);
     ~PackSession() override;
 
     void setQuestions(std::unique_ptr<PackQuestions> questions);
+    // The window the message boxes and file dialogs open over.
+    void setDialogParent(QWidget* window);
 
     // Each answers whether it was done; a refusal has already been told.
     bool openPack();
@@ -87,7 +89,7 @@ class PackSession : public QObject {
 
     PackDocument& document_;
     HostServices& host_;
-    QPointer<QWidget> window_;
+    QPointer<QWidget> dialogParent_;
     std::unique_ptr<PackQuestions> questions_;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer recoveryTimer_;

@@ -1,4 +1,4 @@
-#include "edit_commands.h"
+#include "undo_commands.h"
 
 #include <utility>
 

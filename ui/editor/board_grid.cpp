@@ -1,6 +1,7 @@
 #include "board_grid.h"
 
 #include "announcer.h"
+#include "board_layout.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -62,55 +63,8 @@ BoardGrid::BoardGrid(const TileImages& images, QWidget* parent) : QWidget(parent
     setAccessibleDescription(cellDescription(focused_));
 }
 
-void fitToCells(QWidget* grid, const std::array<TileCell*, Board::kCells>& cells) {
-    QRect cover;
-    for (TileCell* c : cells)
-        cover |= c->geometry();
-    // The grid starts at its parent's corner so that cell positions read the same in both.
-    grid->resize(cover.right() + 1 + cover.left(), cover.bottom() + 1 + cover.top());
-}
-
 void BoardGrid::fitToCells() {
     quorvix::fitToCells(this, tileCells_);
-}
-
-BoardView::BoardView(const TileImages& images, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Grid"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Board"));
-    for (int i = 0; i < Board::kCells; ++i) {
-        cells_[i] = new TileCell(images, i, true, this);
-        cells_[i]->setObjectName(QStringLiteral("Picture1(%1)").arg(i));
-    }
-}
-
-void BoardView::fitToCells() {
-    quorvix::fitToCells(this, cells_);
-}
-
-void BoardView::paintEvent(QPaintEvent*) {
-    if (!hasFocus() || !keyboardFocus_)
-        return;
-    // A ring just outside the cells shows where the keyboard is.
-    QRect cover;
-    for (TileCell* c : cells_)
-        cover |= c->geometry();
-    QPainter p(this);
-    p.setPen(QPen(palette().color(QPalette::Highlight), 1));
-    p.drawRect(cover.adjusted(-2, -2, 1, 1));
-}
-
-void BoardView::focusInEvent(QFocusEvent* event) {
-    const Qt::FocusReason why = event->reason();
-    keyboardFocus_ = why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
-                     why == Qt::ShortcutFocusReason;
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void BoardView::focusOutEvent(QFocusEvent* event) {
-    update();
-    QWidget::focusOutEvent(event);
 }
 
 QString BoardGrid::cellDescription(int index) const {

@@ -1,21 +1,18 @@
 #include "form1.h"
 
-#include "accessible_roles.h"
 #include "announcer.h"
 #include "board_grid.h"
+#include "board_layout.h"
 #include "board_picture.h"
 #include "caption_check.h"
-#include "form2.h"
 #include "host_services.h"
 #include "level_suggester.h"
 #include "live_check.h"
 #include "pack_document.h"
 #include "pack_session.h"
-#include "pack_window.h"
 #include "password.h"
 #include "paste.h"
 #include "save.h"
-#include "tile_kind_names.h"
 #include "twips.h"
 #include "what_if_map.h"
 
@@ -77,49 +74,17 @@ QLineEdit* makeField(QWidget* parent, const char* name, const char* text, QRect 
 
 } // namespace
 
-VerticalLine::VerticalLine(int x, int top, int bottom, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Line1"));
-    setGeometry(x, top, 1, bottom - top + 1);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void VerticalLine::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-}
-
-void layOutGrid(const std::array<TileCell*, Board::kCells>& cells) {
-    TileCell* first = cells[0];
-    first->setTile(Blank);
-    first->sizeToImage();
-    const int left = first->x();
-    const int w = first->width(), h = first->height();
-    int x = left, y = first->y();
-    for (int i = 1; i < Board::kCells; ++i) {
-        x += w;
-        if (x == left + Board::kSide * w) {
-            x = left;
-            y += h;
-        }
-        cells[i]->move(x, y);
-        cells[i]->setTile(first->tile());
-        cells[i]->sizeToImage();
-        cells[i]->show();
-    }
-}
-
-Form1::Form1(HostServices& host, std::size_t checkBudget)
+Form1::Form1(HostServices& host, PackDocument& document, PackSession& packs,
+             std::size_t checkBudget)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      host_(host), images_(loadTileImages()) {
-    doc_ = new PackDocument(Level{"Level1_0", Board{}, "4", "GKMW"}, this);
+      host_(host), images_(loadTileImages()), doc_(&document), packs_(&packs) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorvix Level Editor"));
     setFont(uiFont());
     setGeometry(px(kLeft), px(kTop), px(kInnerWidth), px(kInnerHeight));
     setFixedSize(px(kInnerWidth), px(kInnerHeight));
-    installAccessibleRoles();
 
     grid_ = new BoardGrid(images_, this);
     cells_ = grid_->cells();
@@ -139,7 +104,7 @@ Form1::Form1(HostServices& host, std::size_t checkBudget)
         palette_[k]->setObjectName(QStringLiteral("Picture%1").arg(k + 2));
         palette_[k]->setTile(static_cast<TileCode>(k));
         // The pictures alone don't say which kind is which; the buttons keep no caption.
-        options_[k]->setToolTip(tileKindName(static_cast<TileCode>(k)));
+        options_[k]->setToolTip(QLatin1String(tileKindName(static_cast<TileCode>(k))));
         palette_[k]->setToolTip(options_[k]->toolTip());
     }
     options_[0]->setGeometry(twipRect(2400, 120, 255, 350));
@@ -201,17 +166,13 @@ Form1::Form1(HostServices& host, std::size_t checkBudget)
     makeAids();
 }
 
-Form1::~Form1() {
-    // No handler of an unloaded test window can still be running now.
-    for (const QPointer<Form2>& w : unloaded_)
-        delete w.data();
-}
+Form1::~Form1() = default;
 
 void Form1::makeAids() {
     QUndoStack* history = doc_->undoStack();
-    QAction* undo = history->createUndoAction(this);
+    QAction* undo = undo_ = history->createUndoAction(this);
     undo->setShortcuts(QKeySequence::Undo);
-    QAction* redo = history->createRedoAction(this);
+    QAction* redo = redo_ = history->createRedoAction(this);
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
     for (const QKeySequence& key :
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
@@ -438,7 +399,6 @@ void Form1::applyLevel(const EditorLevel& level, const EditorLevel& from) {
 }
 
 void Form1::makePackCommands() {
-    packs_ = new PackSession(*doc_, host_, this);
     auto command = [this](const char* text, QKeySequence key, auto run) {
         auto* action = new QAction(QLatin1String(text), this);
         action->setShortcut(key);
@@ -456,15 +416,6 @@ void Form1::makePackCommands() {
             [this] { packs_->savePackAs(); });
     menu_->addSeparator();
     menu_->addActions(packActions_);
-    connect(packs_, &PackSession::opened, this, [this] {
-        if (!packWindow_) {
-            packWindow_ = std::make_unique<PackWindow>(*doc_, *packs_, packActions_, this);
-            // It opens beside the editor, where it hides nothing of either window.
-            const QRect frame = frameGeometry();
-            packWindow_->move(frame.right() + 8, frame.top());
-        }
-        packWindow_->show();
-    });
 }
 
 void Form1::openFile(const QString& path) {
@@ -508,30 +459,7 @@ void Form1::followWhatIf() {
 }
 
 void Form1::testLevel() {
-    // During a turn's pause Test waits behind the requests held there, so that a Close held
-    // before it cannot hide the window it shows.
-    if (form2_ && form2_->turnRunning()) {
-        form2_->afterTurn([this] { testLevel(); });
-        return;
-    }
-    if (!form2_) {
-        form2_ = std::make_unique<Form2>(*this, host_);
-        connect(form2_.get(), &Form2::unloadRequested, this, &Form1::unloadTestWindow);
-    }
-    form2_->showAndActivate();
-}
-
-void Form1::unloadTestWindow() {
-    if (!form2_)
-        return;
-    form2_->markUnloaded();
-    form2_->hide();
-    // Its own handler may be what called this: it is deleted once control is back in the
-    // event loop, or with the editor.
-    Form2* gone = form2_.release();
-    unloaded_.erase(std::remove(unloaded_.begin(), unloaded_.end(), nullptr), unloaded_.end());
-    unloaded_.emplace_back(gone);
-    gone->deleteLater();
+    emit testRequested();
 }
 
 void Form1::exitProgram() {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "board.h"
-#include "edit_commands.h"
 #include "tile_cell.h"
+#include "undo_commands.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,40 +26,27 @@ class QUndoStack;
 namespace quorvix {
 
 class BoardGrid;
-class Form2;
 class HostServices;
 class LevelSuggester;
 class LiveCheck;
 class PackDocument;
 class PackSession;
-class PackWindow;
 class WhatIfMap;
 
-// Draws a one-pixel vertical line from (x, top) to (x, bottom).
-class VerticalLine : public QWidget {
-    Q_OBJECT
-  public:
-    VerticalLine(int x, int top, int bottom, QWidget* parent);
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-};
-
-// The editor window. It owns the master board and the three level texts for the whole run;
-// the test window only ever reads them. Every change of the board goes through the undo stack,
-// and every change of the board or the move limit starts a new live check.
+// The editor window: shows the document's current level and edits it. Every change of the board
+// goes through the document's undo stack, and every change of the board or the move limit
+// starts a new live check. Test and the pack commands are asked of whoever made the window.
 class Form1 : public QWidget {
     Q_OBJECT
   public:
     // `checkBudget`: bytes the live check's search may hold.
-    explicit Form1(HostServices& host, std::size_t checkBudget = std::size_t(1) << 30);
+    Form1(HostServices& host, PackDocument& document, PackSession& packs,
+          std::size_t checkBudget = std::size_t(1) << 30);
     ~Form1() override;
 
     const Board& board() const;
     QString moveLimitText() const;
     const TileImages& tileImages() const { return images_; }
-    // Null until the first Test.
-    Form2* testWindow() const { return form2_.get(); }
 
     TileCell* Picture1(int index) const { return cells_[index]; }
     QRadioButton* option(int k) const { return options_[k - 1]; } // 1 <= k <= 6
@@ -76,8 +63,10 @@ class Form1 : public QWidget {
     QUndoStack* undoStack() const;
     PackDocument* document() const { return doc_; }
     PackSession* packs() const { return packs_; }
-    // Null until a pack is open.
-    PackWindow* packWindow() const { return packWindow_.get(); }
+    // Open, New, Save and Save As, as the pack window shows them too.
+    const QList<QAction*>& packActions() const { return packActions_; }
+    // Undo and Redo, which every window of the document answers.
+    QList<QAction*> historyActions() const { return {undo_, redo_}; }
     LevelSuggester* levelSuggester() const { return suggester_; }
     WhatIfMap* whatIfMap() const { return whatIf_; }
     QMenu* contextMenu() const { return menu_; }
@@ -88,8 +77,6 @@ class Form1 : public QWidget {
     void clearBoard();
     void testLevel();
     void exitProgram();
-    // The window system closed the test window: it goes, and the next Test loads a new one.
-    void unloadTestWindow();
     // Opens the file named on the command line, as Open Pack does.
     void openFile(const QString& path);
 
@@ -103,6 +90,10 @@ class Form1 : public QWidget {
     void toggleWhatIf();
 
     EditorLevel currentLevel() const;
+
+  signals:
+    // Test: show the test window with the current level.
+    void testRequested();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -122,8 +113,8 @@ class Form1 : public QWidget {
 
     HostServices& host_;
     TileImages images_;
-    PackDocument* doc_ = nullptr;
-    PackSession* packs_ = nullptr;
+    PackDocument* doc_;
+    PackSession* packs_;
     std::array<TileCell*, Board::kCells> cells_{};
     std::array<QRadioButton*, kTileKinds> options_{};
     std::array<TileCell*, kTileKinds> palette_{};
@@ -146,14 +137,9 @@ class Form1 : public QWidget {
     std::optional<std::pair<Board, std::string>> checked_; // what the live check was last given
     WhatIfMap* whatIf_ = nullptr;
     QAction* showWhatIf_ = nullptr;
-    std::unique_ptr<Form2> form2_;
-    std::unique_ptr<PackWindow> packWindow_;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
     QList<QAction*> packActions_;
-    std::vector<QPointer<Form2>> unloaded_; // deleted once back in the event loop
 };
-
-// Lays out the 64 cells edge to edge from cell 0's position, eight to a row (cell i at column
-// i mod 8, row i div 8), each sized to its picture. Shared by both windows' Load.
-void layOutGrid(const std::array<TileCell*, Board::kCells>& cells);
 
 } // namespace quorvix

@@ -1,7 +1,8 @@
 #include "live_check.h"
 
+#include "level.h"
 #include "movelimit.h"
-#include "verdict_words.h"
+#include "verdict_text.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -27,7 +28,7 @@ LiveCheck::LiveCheck(QLabel* outcome, QLabel* moves, std::size_t memoryBudget, Q
 
 void LiveCheck::check(const Board& board, const QString& moveLimitText) {
     limit_ = moveLimitRoundedDown(moveLimitText.toStdString());
-    reach_ = std::max(limit_, kReach);
+    reach_ = std::max(limit_, kLargestMoveLimit);
     SolveOptions options;
     options.moveLimit = reach_;
     if (const std::optional<SolveResult> decided = answerWithoutSearch(board, options)) {
@@ -97,7 +98,8 @@ void LiveCheck::showResult(const SolveResult& result) {
         setMoves(QString());
         break;
     }
-    outcome_->setText(verdictWords(result.status, shortest_, limit_, reach_, result.provenDepth));
+    outcome_->setText(QString::fromStdString(
+        verdictText(result.status, shortest_, limit_, reach_, result.provenDepth)));
     emit stateChanged();
     if (outcome_->text() != lastAnswer_) {
         lastAnswer_ = outcome_->text();

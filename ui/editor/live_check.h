@@ -15,10 +15,10 @@ class QLabel;
 
 namespace quorvix {
 
-// Checks the level after every edit, on past Max up to kReach moves, and shows the answer in
-// two labels: the outcome in the first, the moves of a solution in the second. Searches run on
-// one background thread, made at the first search: a quick one on one thread, then, for a level
-// it cannot decide, one with half the cores. A new check stops the running search. Boards
+// Checks the level after every edit, on past Max up to kLargestMoveLimit moves, and shows the
+// answer in two labels: the outcome in the first, the moves of a solution in the second. Searches
+// run on one background thread, made at the first search: a quick one on one thread, then, for a
+// level it cannot decide, one with half the cores. A new check stops the running search. Boards
 // decided without a search (no blocks, a lone block, no moves allowed) are answered at once.
 class LiveCheck : public QObject {
     Q_OBJECT
@@ -28,9 +28,6 @@ class LiveCheck : public QObject {
     static constexpr int kCheckingDelayMs = 50;
     // The quick first search's budget: room for some 10^5 states.
     static constexpr std::size_t kQuickBudget = std::size_t(12) << 20;
-    // A level that cannot be cleared within Max is searched on up to the largest Max the
-    // field holds, so the author learns what Max it needs.
-    static constexpr int kReach = 99;
 
     // Needs: cleared only past Max, in `shortest()` moves.
     enum class State { Checking, Clears, Needs, Unsolvable, Unproven };
@@ -71,7 +68,7 @@ class LiveCheck : public QObject {
     QTimer checkingDelay_;
     std::uint64_t awaited_ = 0; // the request whose answer is shown next, 0 for none
     int limit_ = 0;
-    int reach_ = 0; // the search's move limit: Max, or kReach when that is more
+    int reach_ = 0; // the search's move limit: Max, or kLargestMoveLimit when that is more
     State state_ = State::Checking;
     int shortest_ = 0;
     QString lastAnswer_;

@@ -1,6 +1,7 @@
 #include "what_if_map.h"
 
 #include "board_grid.h"
+#include "level.h"
 #include "live_check.h"
 #include "movelimit.h"
 
@@ -54,7 +55,7 @@ void WhatIfMap::follow(const Board& board, TileCode tile, const QString& moveLim
 
 void WhatIfMap::restart() {
     WhatIfProofs::Options options;
-    options.moveLimit = std::max(limit_, LiveCheck::kReach);
+    options.moveLimit = std::max(limit_, kLargestMoveLimit);
     options.workers = workers_;
     options.memoryBudget = memoryBudget_;
     asItIs_ = {};

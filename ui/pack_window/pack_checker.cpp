@@ -1,7 +1,7 @@
 #include "pack_checker.h"
 
 #include "movelimit.h"
-#include "verdict_words.h"
+#include "verdict_text.h"
 
 #include <QMetaObject>
 
@@ -105,8 +105,8 @@ void PackChecker::run(std::stop_token stop) {
 
 QString PackChecker::text(const Verdict& verdict) {
     // A pack asks whether each level clears within its own limit.
-    return verdictWords(verdict.status, verdict.shortest, verdict.limit, verdict.limit,
-                        verdict.provenDepth);
+    return QString::fromStdString(verdictText(verdict.status, verdict.shortest, verdict.limit,
+                                              verdict.limit, verdict.provenDepth));
 }
 
 } // namespace quorvix

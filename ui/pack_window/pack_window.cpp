@@ -19,7 +19,8 @@
 namespace quorvix {
 
 PackWindow::PackWindow(PackDocument& document, PackSession& session,
-                       const QList<QAction*>& fileActions, QWidget* editor)
+                       const QList<QAction*>& fileActions, const QList<QAction*>& historyActions,
+                       QWidget* editor)
     : QWidget(nullptr, Qt::Window), document_(document), session_(session), editor_(editor) {
     setObjectName(QStringLiteral("PackWindow"));
     setFont(editor->font());
@@ -110,10 +111,7 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     layout->addLayout(files);
 
     // The document's undo and redo keys work here too.
-    for (QAction* action : editor->actions())
-        if (action->shortcuts().contains(QKeySequence(QKeySequence::Undo)) ||
-            action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
-            addAction(action);
+    addActions(historyActions);
 
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now) {

@@ -22,8 +22,10 @@ class PackSession;
 class PackWindow : public QWidget {
     Q_OBJECT
   public:
+    // `fileActions` get a button each; `historyActions` (undo, redo) answer their keys here too;
+    // choosing a row with Enter or a double click raises `editor`.
     PackWindow(PackDocument& document, PackSession& session, const QList<QAction*>& fileActions,
-               QWidget* editor);
+               const QList<QAction*>& historyActions, QWidget* editor);
     ~PackWindow() override;
 
     QListView* list() const { return list_; }

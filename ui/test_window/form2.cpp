@@ -1,10 +1,10 @@
 #include "form2.h"
 
-#include "accessible_roles.h"
-#include "board_grid.h"
-#include "form1.h"
+#include "board_layout.h"
+#include "board_view.h"
 #include "host_services.h"
 #include "movelimit.h"
+#include "pack_document.h"
 #include "play_outcome.h"
 #include "play_speech.h"
 #include "slide.h"
@@ -71,8 +71,7 @@ class Form2::EditorPresses : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (window_.testsCopy_ &&
             (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
-            watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == static_cast<QWidget*>(&window_.editor_))
+            watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window_.editor_)
             window_.testsCopy_ = false;
         return false;
     }
@@ -81,20 +80,20 @@ class Form2::EditorPresses : public QObject {
     Form2& window_;
 };
 
-Form2::Form2(Form1& editor, HostServices& host)
+Form2::Form2(const PackDocument& document, const TileImages& images, HostServices& host,
+             QWidget* editor)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      editor_(editor), host_(host), play_(host) {
+      document_(document), editor_(editor), host_(host), play_(host) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Test Level"));
     setFont(uiFont());
     setGeometry(px(kLeft), px(kTop), px(kInnerWidth), px(kInnerHeight));
     setFixedSize(px(kInnerWidth), px(kInnerHeight));
-    installAccessibleRoles();
 
     // Load: the grid, drawn with the editor's pictures.
-    grid_ = new BoardView(editor_.tileImages(), this);
+    grid_ = new BoardView(images, this);
     grid_->installEventFilter(this);
     cells_ = grid_->cells();
     cells_[0]->move(px(120), px(120));
@@ -196,8 +195,13 @@ void Form2::runHeld() {
         action();
 }
 
+QString Form2::moveLimitText() const {
+    return QString::fromStdString(document_.currentLevel().moveLimit);
+}
+
 bool Form2::holdsTestsCopy() const {
-    return testsCopy_ && editor_.board() == copiedBoard_ && editor_.moveLimitText() == copiedLimit_;
+    return testsCopy_ && document_.currentLevel().board == copiedBoard_ &&
+           moveLimitText() == copiedLimit_;
 }
 
 QPushButton* Form2::directionButton(int direction) const {
@@ -237,11 +241,11 @@ void Form2::activate() {
     testsCopy_ = false;
     copyBoard();
     copiedBoard_ = play_.board;
-    copiedLimit_ = editor_.moveLimitText();
+    copiedLimit_ = moveLimitText();
     play_.maxt = moveLimitRoundedDown(copiedLimit_.toStdString());
     play_.last = NoDirection;
     label_->adjustSize();
-    setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
+    setLabel(QStringLiteral("Max: ") + moveLimitText());
     history_->clear();
     followOutcome();
     speech_->copied(label_->text(), blockCount(play_.board), false);
@@ -250,10 +254,10 @@ void Form2::activate() {
 void Form2::reloadLevel() {
     whenIdle([this] {
         solution_->stop();
-        play_.maxt = moveLimitRoundedEven(editor_.moveLimitText().toStdString());
+        play_.maxt = moveLimitRoundedEven(moveLimitText().toStdString());
         play_.last = NoDirection;
         copyBoard();
-        setLabel(QStringLiteral("Max: ") + editor_.moveLimitText());
+        setLabel(QStringLiteral("Max: ") + moveLimitText());
         history_->clear();
         followOutcome();
         speech_->copied(label_->text(), blockCount(play_.board), true);
@@ -313,7 +317,7 @@ void Form2::whenIdle(std::function<void()> action) {
 }
 
 void Form2::copyBoard() {
-    play_.board = editor_.board();
+    play_.board = document_.currentLevel().board;
     showBoard();
 }
 

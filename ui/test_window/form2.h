@@ -21,22 +21,25 @@ class QWindow;
 namespace quorvix {
 
 class BoardView;
-class Form1;
 class HostServices;
+class PackDocument;
 class PlayOutcome;
 class PlaySpeech;
 class SolutionPlayer;
 class TiltHistory;
 
-// The test window: plays a copy of the editor's level. A fresh copy is taken on every
-// activation from another of the program's windows and on Reload Level, never on a return from
-// another application. Requests that arrive while a turn is pausing (Reload Level, Close, the
-// editor's Test, a re-activation) are held and run in the order they came once the turn has
-// ended, and the arrow press that started it has been handled; further tilts are refused.
+// The test window: plays a copy of the document's current level, the one the editor shows. A fresh
+// copy is taken on every activation from another of the program's windows and on Reload Level,
+// never on a return from another application. Requests that arrive while a turn is pausing (Reload
+// Level, Close, the editor's Test, a re-activation) are held and run in the order they came once
+// the turn has ended, and the arrow press that started it has been handled; further tilts are
+// refused.
 class Form2 : public QWidget, public PlayWindow {
     Q_OBJECT
   public:
-    Form2(Form1& editor, HostServices& host);
+    // `editor`: the window whose presses end Test's own activation (see EditorPresses).
+    Form2(const PackDocument& document, const TileImages& images, HostServices& host,
+          QWidget* editor);
     ~Form2() override;
 
     std::int16_t maxt() const override { return play_.maxt; }
@@ -98,6 +101,8 @@ class Form2 : public QWidget, public PlayWindow {
     class EditorPresses;
 
     void copyBoard();
+    // The current level's Max as typed.
+    QString moveLimitText() const;
     void showBoard();
     void setLabel(const QString& text);
     void centreLabel();
@@ -113,7 +118,8 @@ class Form2 : public QWidget, public PlayWindow {
     void whenIdle(std::function<void()> action);
     void onFocusWindowChanged(QWindow* now);
 
-    Form1& editor_;
+    const PackDocument& document_;
+    QWidget* editor_;
     HostServices& host_;
     TestPlay play_;
     BoardView* grid_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "announcer.h"
 #include "host_services.h"
-#include "live_check.h"
+#include "level.h"
 #include "spoken_texts.h"
 
 #include <QEvent>
@@ -69,7 +69,7 @@ void SolutionPlayer::ask(Aid aid) {
     request_ = {};
     request_.board = now.board;
     request_.options.moveLimit =
-        aid == Aid::Hint ? std::max<int>(now.maxt, LiveCheck::kReach) : int(now.maxt);
+        aid == Aid::Hint ? std::max<int>(now.maxt, kLargestMoveLimit) : int(now.maxt);
     request_.options.lastDirection = now.last;
     request_.options.threads = std::max(1, availableCores() - 1);
     request_.options.memoryBudget = memoryBudget_;

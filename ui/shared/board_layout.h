@@ -1,0 +1,30 @@
+#pragma once
+
+#include "board.h"
+#include "tile_cell.h"
+
+#include <QWidget>
+
+#include <array>
+
+namespace quorvix {
+
+// Draws a one-pixel vertical line from (x, top) to (x, bottom).
+class VerticalLine : public QWidget {
+    Q_OBJECT
+  public:
+    VerticalLine(int x, int top, int bottom, QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// Lays out the 64 cells edge to edge from cell 0's position, eight to a row (cell i at column
+// i mod 8, row i div 8), each sized to its picture. Shared by both windows' Load.
+void layOutGrid(const std::array<TileCell*, Board::kCells>& cells);
+
+// Sizes `grid` to cover its cells, from its parent's corner, so that cell positions read the
+// same in the grid and in the window.
+void fitToCells(QWidget* grid, const std::array<TileCell*, Board::kCells>& cells);
+
+} // namespace quorvix
