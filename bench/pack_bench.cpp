@@ -5,6 +5,7 @@
 #include "fake_host.h"
 #include "form1.h"
 #include "listing.h"
+#include "movelimit.h"
 #include "pack.h"
 #include "pack_checker.h"
 #include "pack_document.h"
@@ -121,7 +122,7 @@ void BM_CheckAll(benchmark::State& state) {
         auto answered = [&] {
             for (int i = 0; i < doc.count(); ++i)
                 if (!window->checker()->verdict(doc.level(i).board,
-                                                QString::fromStdString(doc.level(i).moveLimit)))
+                                                moveLimitRoundedDown(doc.level(i).moveLimit)))
                     return false;
             return true;
         };

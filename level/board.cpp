@@ -9,6 +9,20 @@ namespace {
 constexpr std::string_view kSymbols = ".#sABC";
 }
 
+int Board::blockCount() const {
+    int n = 0;
+    for (TileCode t : cells_)
+        n += pairs(t);
+    return n;
+}
+
+std::string Board::key() const {
+    std::string k(kCells, '0');
+    for (int i = 0; i < kCells; ++i)
+        k[i] = static_cast<char>('0' + cells_[i]);
+    return k;
+}
+
 char tileSymbol(TileCode tile) {
     return kSymbols[tile];
 }

@@ -3,6 +3,7 @@
 #include "tiles.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace quorvix {
@@ -25,6 +26,10 @@ class Board {
 
     // Whether any BlockA, BlockB or BlockC is left; a level is cleared when none is.
     bool hasBlocks() const;
+    // How many of the three block kinds are left, all kinds together.
+    int blockCount() const;
+    // The 64 tile digits in cell order: equal boards, and only they, have equal keys.
+    std::string key() const;
 
     // Eight rows of eight characters, '.' blank, '#' wall, 's' stone, 'A' 'B' 'C' blocks;
     // line breaks and blanks are skipped. Meant for tests and tools.

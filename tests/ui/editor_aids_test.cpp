@@ -125,7 +125,7 @@ class EditorAidsTest : public QObject {
     QString outcome() const { return editor->label(6)->text(); }
     QString moves() const { return editor->label(7)->text(); }
     bool checking() const { return editor->liveCheck()->state() == LiveCheck::State::Checking; }
-    EditorLevel level() const { return editor->currentLevel(); }
+    Level level() const { return editor->currentLevel(); }
     // A point of cell `index` in window coordinates.
     QPoint cellPoint(int index, QPoint offset = {9, 9}) const {
         return editor->Picture1(index)->mapTo(editor.get(), offset);
@@ -378,7 +378,7 @@ class EditorAidsTest : public QObject {
         QFETCH(QString, text);
         QFETCH(QString, message);
         paint(3, {7});
-        const EditorLevel before = level();
+        const Level before = level();
         QGuiApplication::clipboard()->setText(text);
         editor->grid()->setFocus();
         QTest::keyClick(editor->grid(), Qt::Key_V, Qt::ControlModifier);

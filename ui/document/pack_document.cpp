@@ -23,16 +23,6 @@ class PackChange : public QUndoCommand {
     int beforeCurrent_, afterCurrent_;
 };
 
-Level toLevel(const EditorLevel& level) {
-    return {level.caption.toStdString(), level.board, level.moveLimit.toStdString(),
-            level.password.toStdString()};
-}
-
-EditorLevel toEditorLevel(const Level& level) {
-    return {QString::fromStdString(level.caption), level.board,
-            QString::fromStdString(level.moveLimit), QString::fromStdString(level.password)};
-}
-
 PackDocument::PackDocument(const Level& start, QObject* parent) : QObject(parent) {
     pack_.insert(0, start);
     connect(&undo_, &QUndoStack::cleanChanged, this, &PackDocument::stateChanged);
@@ -51,26 +41,22 @@ bool PackDocument::isModified() const {
     return isPack_ && (!undo_.isClean() || typed_ || recovered_ || path_.isEmpty());
 }
 
-EditorLevel PackDocument::levelAt(int index) const {
-    return toEditorLevel(level(index));
-}
-
-void PackDocument::applyLevel(int index, const EditorLevel& level, const EditorLevel& from) {
+void PackDocument::applyLevel(int index, const Level& level, const Level& from) {
     if (index < 0 || index >= count())
         return;
     if (index != current_)
         select(index);
-    pack_.setLevel(static_cast<std::size_t>(index), toLevel(level));
+    pack_.setLevel(static_cast<std::size_t>(index), level);
     emit levelApplied(level, from);
     emit levelChanged(index);
 }
 
-void PackDocument::setTexts(const QString& caption, const QString& moveLimit,
-                            const QString& password) {
+void PackDocument::setTexts(const std::string& caption, const std::string& moveLimit,
+                            const std::string& password) {
     Level now = currentLevel();
-    now.caption = caption.toStdString();
-    now.moveLimit = moveLimit.toStdString();
-    now.password = password.toStdString();
+    now.caption = caption;
+    now.moveLimit = moveLimit;
+    now.password = password;
     if (now == currentLevel())
         return;
     pack_.setLevel(static_cast<std::size_t>(current_), now);

@@ -35,11 +35,12 @@ class PackDocument : public QObject, public EditTarget {
     QString displayName() const;
     bool isModified() const;
 
-    EditorLevel levelAt(int index) const override;
-    void applyLevel(int index, const EditorLevel& level, const EditorLevel& from) override;
+    Level levelAt(int index) const override { return level(index); }
+    void applyLevel(int index, const Level& level, const Level& from) override;
 
     // The three texts as typed into the current level: no undo step, the fields keep their own.
-    void setTexts(const QString& caption, const QString& moveLimit, const QString& password);
+    void setTexts(const std::string& caption, const std::string& moveLimit,
+                  const std::string& password);
     // Shows another level; not an edit.
     void select(int index);
 
@@ -66,7 +67,7 @@ class PackDocument : public QObject, public EditTarget {
     // Another level is current, or the levels were replaced: show the whole current level.
     void currentChanged(int index);
     // A command changed the current level: show it, as EditTarget::applyLevel describes.
-    void levelApplied(const quorvix::EditorLevel& level, const quorvix::EditorLevel& from);
+    void levelApplied(const quorvix::Level& level, const quorvix::Level& from);
     // The level at `index` changed.
     void levelChanged(int index);
     // Levels came, went or moved.
@@ -89,8 +90,5 @@ class PackDocument : public QObject, public EditTarget {
     bool typed_ = false;     // texts typed since the last save, which no undo step records
     bool recovered_ = false; // unsaved since recovery, whatever the history says
 };
-
-Level toLevel(const EditorLevel& level);
-EditorLevel toEditorLevel(const Level& level);
 
 } // namespace quorvix

@@ -27,13 +27,13 @@ bool BoardEdit::mergeWith(const QUndoCommand* other) {
 }
 
 void BoardEdit::show(const Board& board) {
-    const EditorLevel now = target_.levelAt(index_);
-    EditorLevel level = now;
+    const Level now = target_.levelAt(index_);
+    Level level = now;
     level.board = board;
     target_.applyLevel(index_, level, now);
 }
 
-LevelEdit::LevelEdit(EditTarget& target, int index, EditorLevel before, EditorLevel after)
+LevelEdit::LevelEdit(EditTarget& target, int index, Level before, Level after)
     : target_(target), index_(index), before_(std::move(before)), after_(std::move(after)) {}
 
 void LevelEdit::undo() {

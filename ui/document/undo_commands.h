@@ -1,31 +1,24 @@
 #pragma once
 
 #include "board.h"
+#include "level.h"
 
-#include <QString>
 #include <QUndoCommand>
 
 namespace quorvix {
 
-// The editor's level as undo sees it: the board and the three texts, as shown.
-struct EditorLevel {
-    QString caption;
-    Board board;
-    QString moveLimit;
-    QString password;
-
-    bool operator==(const EditorLevel&) const = default;
-};
+// The merge ids of the commands that merge: one name each, never a bare number.
+enum UndoId { kBoardEditId = 1 };
 
 // What the commands edit: the levels of the document, by their place in it.
 class EditTarget {
   public:
     virtual ~EditTarget() = default;
-    virtual EditorLevel levelAt(int index) const = 0;
+    virtual Level levelAt(int index) const = 0;
     // Makes `level` the level at `index` and shows it: its board and those of its texts that
     // differ from `from`, so that a text the command does not change keeps what the author
     // typed since.
-    virtual void applyLevel(int index, const EditorLevel& level, const EditorLevel& from) = 0;
+    virtual void applyLevel(int index, const Level& level, const Level& from) = 0;
 };
 
 // Paints and Clear: the board before and after. The paints of one drag stroke share a nonzero
@@ -37,7 +30,7 @@ class BoardEdit : public QUndoCommand {
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1; }
+    int id() const override { return kBoardEditId; }
     bool mergeWith(const QUndoCommand* other) override;
 
   private:
@@ -52,7 +45,7 @@ class BoardEdit : public QUndoCommand {
 // Paste Level and Set Max to Shortest: the whole level before and after.
 class LevelEdit : public QUndoCommand {
   public:
-    LevelEdit(EditTarget& target, int index, EditorLevel before, EditorLevel after);
+    LevelEdit(EditTarget& target, int index, Level before, Level after);
 
     void undo() override;
     void redo() override;
@@ -60,7 +53,7 @@ class LevelEdit : public QUndoCommand {
   private:
     EditTarget& target_;
     int index_;
-    EditorLevel before_, after_;
+    Level before_, after_;
 };
 
 } // namespace quorvix

@@ -8,11 +8,13 @@
 #include "host_services.h"
 #include "level_suggester.h"
 #include "live_check.h"
+#include "movelimit.h"
 #include "pack_document.h"
 #include "pack_session.h"
 #include "password.h"
 #include "paste.h"
 #include "save.h"
+#include "status_lines.h"
 #include "twips.h"
 #include "what_if_map.h"
 
@@ -145,8 +147,9 @@ Form1::Form1(HostServices& host, PackDocument& document, PackSession& packs,
         labels_[creditSlots[i]] =
             makeLabel(this, creditNames[i], i < 2 ? QLatin1String(kCredits[i]) : QString(),
                       twipRect(4440, creditTops[i], 1560, 255), Qt::AlignCenter);
-    liveCheck_ = new LiveCheck(labels_[5], labels_[6], checkBudget, this);
-    new CaptionCheck(text1_, labels_[5], labels_[6], this);
+    lines_ = new StatusLines(labels_[5], labels_[6], this);
+    liveCheck_ = new LiveCheck(*lines_, checkBudget, this);
+    new CaptionCheck(text1_, *lines_, this);
 
     connect(save_, &QPushButton::clicked, this, &Form1::saveLevel);
     connect(clear_, &QPushButton::clicked, this, &Form1::clearBoard);
@@ -192,7 +195,7 @@ void Form1::makeAids() {
     auto* suggest = new QAction(QStringLiteral("Suggest Level"), this);
     suggest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(suggest, &QAction::triggered, this, &Form1::suggestLevel);
-    suggester_ = new LevelSuggester(this, liveCheck_, labels_[5], labels_[6]);
+    suggester_ = new LevelSuggester(this, *lines_);
     connect(suggester_, &LevelSuggester::suggested, this, [this](const Board& suggested) {
         if (suggested != board())
             undoStack()->push(new BoardEdit(*doc_, doc_->current(), board(), suggested));
@@ -238,7 +241,8 @@ void Form1::makeAids() {
     for (QLineEdit* field : {text1_, text2_, text3_})
         connect(field, &QLineEdit::textChanged, this, [this] {
             if (!applying_)
-                doc_->setTexts(text1_->text(), text2_->text(), text3_->text());
+                doc_->setTexts(text1_->text().toStdString(), text2_->text().toStdString(),
+                               text3_->text().toStdString());
         });
     connect(doc_, &PackDocument::levelApplied, this, &Form1::applyLevel);
     connect(doc_, &PackDocument::currentChanged, this, &Form1::showCurrent);
@@ -299,10 +303,6 @@ void Form1::load() {
     }
 }
 
-QString Form1::moveLimitText() const {
-    return text2_->text();
-}
-
 void Form1::cellClick(int index) {
     paintCell(index, 0);
 }
@@ -320,8 +320,8 @@ void Form1::paintCell(int index, int stroke) {
 }
 
 void Form1::saveLevel() {
-    save(host_, text1_->text().toStdString(), board(), text2_->text().toStdString(),
-         text3_->text().toStdString());
+    const Level& level = doc_->currentLevel();
+    save(host_, level.caption, level.board, level.moveLimit, level.password);
 }
 
 void Form1::clearBoard() {
@@ -340,13 +340,8 @@ void Form1::pasteListing(const std::string& text) {
         host_.showMessage(pasted.error, kStyleInformation, kStopTitle);
         return;
     }
-    EditorLevel after;
-    after.caption = QString::fromStdString(pasted.level.caption);
-    after.board = pasted.level.board;
-    after.moveLimit = QString::fromStdString(pasted.level.moveLimit);
-    after.password = QString::fromStdString(pasted.level.password);
-    if (after != currentLevel())
-        undoStack()->push(new LevelEdit(*doc_, doc_->current(), currentLevel(), after));
+    if (pasted.level != currentLevel())
+        undoStack()->push(new LevelEdit(*doc_, doc_->current(), currentLevel(), pasted.level));
 }
 
 void Form1::copyPicture() {
@@ -358,18 +353,19 @@ void Form1::setMaxToShortest() {
     const std::optional<int> shortest = liveCheck_->shortest();
     if (!shortest)
         return;
-    EditorLevel after = currentLevel();
-    after.moveLimit = QString::number(*shortest);
-    if (after.moveLimit != text2_->text())
+    Level after = currentLevel();
+    after.moveLimit = std::to_string(*shortest);
+    if (after.moveLimit != currentLevel().moveLimit)
         undoStack()->push(new LevelEdit(*doc_, doc_->current(), currentLevel(), after));
 }
 
 void Form1::suggestLevel() {
-    suggester_->suggest(board(), text2_->text());
+    const std::optional<std::int16_t> moves = moveLimitWhole(currentLevel().moveLimit);
+    suggester_->suggest(board(), moves ? std::optional<int>(*moves) : std::nullopt);
 }
 
-EditorLevel Form1::currentLevel() const {
-    return {text1_->text(), board(), text2_->text(), text3_->text()};
+const Level& Form1::currentLevel() const {
+    return doc_->currentLevel();
 }
 
 const Board& Form1::board() const {
@@ -380,19 +376,17 @@ QUndoStack* Form1::undoStack() const {
     return doc_->undoStack();
 }
 
-void Form1::applyLevel(const EditorLevel& level, const EditorLevel& from) {
+void Form1::applyLevel(const Level& level, const Level& from) {
     applying_ = true;
     for (int i = 0; i < Board::kCells; ++i)
         cells_[i]->setTile(level.board.at(i));
-    const std::pair<QLineEdit*, QString EditorLevel::*> texts[] = {
-        {text1_, &EditorLevel::caption},
-        {text2_, &EditorLevel::moveLimit},
-        {text3_, &EditorLevel::password}};
+    const std::pair<QLineEdit*, std::string Level::*> texts[] = {
+        {text1_, &Level::caption}, {text2_, &Level::moveLimit}, {text3_, &Level::password}};
     for (const auto& [field, text] : texts) {
         if (level.*text != from.*text) {
             // As an edit of the field: setText would wipe the field's own undo.
             field->selectAll();
-            field->insert(level.*text);
+            field->insert(QString::fromStdString(level.*text));
         }
     }
     applying_ = false;
@@ -423,8 +417,9 @@ void Form1::openFile(const QString& path) {
 }
 
 void Form1::showCurrent() {
-    const EditorLevel level = doc_->levelAt(doc_->current());
-    applyLevel(level, currentLevel());
+    const Level shown{text1_->text().toStdString(), Board{}, text2_->text().toStdString(),
+                      text3_->text().toStdString()};
+    applyLevel(doc_->currentLevel(), shown);
 }
 
 void Form1::updateTitle() {
@@ -440,10 +435,11 @@ void Form1::recheck() {
     // A caption or password typed, or another level with the same board and limit, needs no
     // new search.
     const Level& level = doc_->currentLevel();
-    if (checked_ && checked_->first == level.board && checked_->second == level.moveLimit)
+    const int limit = moveLimitRoundedDown(level.moveLimit);
+    if (checked_ && checked_->first == level.board && checked_->second == limit)
         return;
-    checked_.emplace(level.board, level.moveLimit);
-    liveCheck_->check(level.board, QString::fromStdString(level.moveLimit));
+    checked_.emplace(level.board, limit);
+    liveCheck_->check(level.board, limit);
     followWhatIf();
 }
 
@@ -454,7 +450,7 @@ void Form1::toggleWhatIf() {
 void Form1::followWhatIf() {
     const int option = optionGroup_->checkedId();
     if (option >= 1)
-        whatIf_->follow(board(), static_cast<TileCode>(option - 1), text2_->text(),
+        whatIf_->follow(board(), static_cast<TileCode>(option - 1), checked_->second,
                         grid_->focusedCell());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "board.h"
+#include "level.h"
 #include "tile_cell.h"
-#include "undo_commands.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,6 +31,7 @@ class LevelSuggester;
 class LiveCheck;
 class PackDocument;
 class PackSession;
+class StatusLines;
 class WhatIfMap;
 
 // The editor window: shows the document's current level and edits it. Every change of the board
@@ -45,7 +46,6 @@ class Form1 : public QWidget {
     ~Form1() override;
 
     const Board& board() const;
-    QString moveLimitText() const;
     const TileImages& tileImages() const { return images_; }
 
     TileCell* Picture1(int index) const { return cells_[index]; }
@@ -89,7 +89,7 @@ class Form1 : public QWidget {
     // Ctrl+I and "Show What If": shows the what-if map, or hides it when shown.
     void toggleWhatIf();
 
-    EditorLevel currentLevel() const;
+    const Level& currentLevel() const;
 
   signals:
     // Test: show the test window with the current level.
@@ -105,7 +105,7 @@ class Form1 : public QWidget {
     void makeAids();
     void paintCell(int index, int stroke);
     void recheck();
-    void applyLevel(const EditorLevel& level, const EditorLevel& from);
+    void applyLevel(const Level& level, const Level& from);
     void showCurrent();
     void makePackCommands();
     void updateTitle();
@@ -129,12 +129,13 @@ class Form1 : public QWidget {
     QLabel* logo_ = nullptr;
     std::array<QLabel*, 7> labels_{}; // Label1 .. Label7
     BoardGrid* grid_ = nullptr;
+    StatusLines* lines_ = nullptr;
     LiveCheck* liveCheck_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* setMax_ = nullptr;
     LevelSuggester* suggester_ = nullptr;
     bool applying_ = false; // an edit is writing the fields: the document has the level already
-    std::optional<std::pair<Board, std::string>> checked_; // what the live check was last given
+    std::optional<std::pair<Board, int>> checked_; // what the live check was last given
     WhatIfMap* whatIf_ = nullptr;
     QAction* showWhatIf_ = nullptr;
     QAction* undo_ = nullptr;

@@ -1,12 +1,11 @@
 #include "level_suggester.h"
 
 #include "generator.h"
-#include "live_check.h"
-#include "movelimit.h"
 #include "solver.h"
+#include "status_lines.h"
 
-#include <QLabel>
 #include <QShortcut>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -26,44 +25,32 @@ constexpr std::size_t kMemoryForAllProofs = std::size_t(1) << 30;
 
 } // namespace
 
-LevelSuggester::LevelSuggester(QWidget* window, LiveCheck* liveCheck, QLabel* outcome,
-                               QLabel* moves)
-    : QObject(window), liveCheck_(liveCheck), outcome_(outcome), moves_(moves) {
+LevelSuggester::LevelSuggester(QWidget* window, StatusLines& lines)
+    : QObject(window), lines_(lines) {
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     escape_->setContext(Qt::WindowShortcut);
     escape_->setEnabled(false);
-    connect(escape_, &QShortcut::activated, this, [this] {
-        stop();
-        // The live check's answer for the board, which the search's lines covered.
-        liveCheck_->check(board_, moveLimitText_);
-    });
+    connect(escape_, &QShortcut::activated, this, &LevelSuggester::stop);
     tick_.setInterval(250);
     connect(&tick_, &QTimer::timeout, this, &LevelSuggester::showRunning);
-    // An answer for an earlier edit may arrive while the search runs.
-    connect(liveCheck_, &LiveCheck::stateChanged, this, [this] {
-        if (running())
-            showRunning();
-    });
 }
 
 LevelSuggester::~LevelSuggester() = default;
 
-void LevelSuggester::suggest(const Board& board, const QString& moveLimitText) {
+void LevelSuggester::suggest(const Board& board, std::optional<int> moves) {
     stop();
-    board_ = board;
-    moveLimitText_ = moveLimitText;
-    const std::optional<std::int16_t> limit = moveLimitWhole(moveLimitText.toStdString());
     GenerateConstraints constraints;
-    constraints.moves = limit.value_or(0);
+    constraints.moves = moves.value_or(0);
     constraints.layout = board;
     constraints.blocks = blockCounts(board);
-    if (!limit || *limit < 1) {
-        showLines(QStringLiteral("Cannot suggest"), QStringLiteral("Max must be 1 or more"));
+    if (!moves || *moves < 1) {
+        lines_.setSuggestion(QStringLiteral("Cannot suggest"),
+                             QStringLiteral("Max must be 1 or more"));
         emit finished();
         return;
     }
     if (const std::optional<std::string> problem = constraintsProblem(constraints)) {
-        showLines(QStringLiteral("Cannot suggest"), QString::fromStdString(*problem));
+        lines_.setSuggestion(QStringLiteral("Cannot suggest"), QString::fromStdString(*problem));
         emit finished();
         return;
     }
@@ -93,6 +80,7 @@ void LevelSuggester::suggest(const Board& board, const QString& moveLimitText) {
 }
 
 void LevelSuggester::stop() {
+    lines_.clearSuggestion();
     if (!running())
         return;
     running_ = 0;
@@ -104,15 +92,8 @@ void LevelSuggester::stop() {
 
 void LevelSuggester::showRunning() {
     const int seconds = static_cast<int>(secondsNow() - started_);
-    showLines(QStringLiteral("Suggesting\u2026"),
-              QStringLiteral("%1 moves, %2 s").arg(wantedMoves_).arg(seconds));
-}
-
-void LevelSuggester::showLines(const QString& outcome, const QString& moves) {
-    outcome_->setText(outcome);
-    const int room = moves_->contentsRect().width();
-    moves_->setText(moves_->fontMetrics().elidedText(moves, Qt::ElideRight, room));
-    moves_->setToolTip(moves);
+    lines_.setSuggestion(QStringLiteral("Suggesting\u2026"),
+                         QStringLiteral("%1 moves, %2 s").arg(wantedMoves_).arg(seconds));
 }
 
 void LevelSuggester::deliver(std::uint64_t id, const std::optional<Board>& board) {
@@ -124,8 +105,9 @@ void LevelSuggester::deliver(std::uint64_t id, const std::optional<Board>& board
     if (board)
         emit suggested(*board);
     else
-        showLines(QStringLiteral("No level found"),
-                  QStringLiteral("in %1 s").arg(static_cast<int>(std::ceil(timeLimit_))));
+        lines_.setSuggestion(
+            QStringLiteral("No level found"),
+            QStringLiteral("in %1 s").arg(static_cast<int>(std::ceil(timeLimit_))));
     emit finished();
 }
 

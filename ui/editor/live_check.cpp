@@ -1,33 +1,28 @@
 #include "live_check.h"
 
 #include "level.h"
-#include "movelimit.h"
+#include "status_lines.h"
 #include "verdict_text.h"
-
-#include <QFontMetrics>
-#include <QLabel>
 
 #include <algorithm>
 
 namespace quorvix {
 
-LiveCheck::LiveCheck(QLabel* outcome, QLabel* moves, std::size_t memoryBudget, QObject* parent)
-    : QObject(parent), outcome_(outcome), moves_(moves), memoryBudget_(memoryBudget),
+LiveCheck::LiveCheck(StatusLines& lines, std::size_t memoryBudget, QObject* parent)
+    : QObject(parent), lines_(lines), memoryBudget_(memoryBudget),
       // Half the cores, not all but one: where the cores are shared with other machines, as
       // in a virtual machine, a search on all of them gets the window's thread descheduled
       // for tens of milliseconds at a time.
       threads_(std::max(1, availableCores() / 2)) {
     checkingDelay_.setSingleShot(true);
     checkingDelay_.setInterval(kCheckingDelayMs);
-    connect(&checkingDelay_, &QTimer::timeout, this, [this] {
-        outcome_->setText(QStringLiteral("Checking\u2026"));
-        setMoves(QString());
-    });
+    connect(&checkingDelay_, &QTimer::timeout, this,
+            [this] { lines_.setCheck(QStringLiteral("Checking\u2026"), QString(), QString()); });
     connect(&solver_, &BackgroundSolver::finished, this, &LiveCheck::show);
 }
 
-void LiveCheck::check(const Board& board, const QString& moveLimitText) {
-    limit_ = moveLimitRoundedDown(moveLimitText.toStdString());
+void LiveCheck::check(const Board& board, int limit) {
+    limit_ = limit;
     reach_ = std::max(limit_, kLargestMoveLimit);
     SolveOptions options;
     options.moveLimit = reach_;
@@ -50,7 +45,7 @@ void LiveCheck::check(const Board& board, const QString& moveLimitText) {
     awaited_ = solver_.request(request_);
     state_ = State::Checking;
     // A "Checking…" already showing stays; otherwise the old answer stays for a moment.
-    if (!checkingDelay_.isActive() && outcome_->text() != QStringLiteral("Checking\u2026"))
+    if (!checkingDelay_.isActive() && lines_.checkOutcome() != QStringLiteral("Checking\u2026"))
         checkingDelay_.start();
     emit stateChanged();
 }
@@ -78,39 +73,29 @@ void LiveCheck::show(std::uint64_t id, const SolveResult& result) {
 }
 
 void LiveCheck::showResult(const SolveResult& result) {
+    QString moves, movesTip;
     switch (result.status) {
     case SolveStatus::Solved:
         shortest_ = static_cast<int>(result.moves.size());
         state_ = shortest_ <= limit_ ? State::Clears : State::Needs;
-        setMoves(QString::fromStdString(movesText(result.moves)));
+        moves = movesTip = QString::fromStdString(movesText(result.moves));
         if (!result.moves.empty()) {
             QString count = QString::fromStdString(shortestSolutionsText(result.shortestSolutions));
             count[0] = count[0].toUpper();
-            moves_->setToolTip(moves_->toolTip() + QLatin1Char('\n') + count);
+            movesTip += QLatin1Char('\n') + count;
         }
         break;
-    case SolveStatus::Unsolvable:
-        state_ = State::Unsolvable;
-        setMoves(QString());
-        break;
-    case SolveStatus::GaveUp:
-        state_ = State::Unproven;
-        setMoves(QString());
-        break;
+    case SolveStatus::Unsolvable: state_ = State::Unsolvable; break;
+    case SolveStatus::GaveUp: state_ = State::Unproven; break;
     }
-    outcome_->setText(QString::fromStdString(
-        verdictText(result.status, shortest_, limit_, reach_, result.provenDepth)));
+    const QString outcome = QString::fromStdString(
+        verdictText(result.status, shortest_, limit_, reach_, result.provenDepth));
+    lines_.setCheck(outcome, moves, movesTip);
     emit stateChanged();
-    if (outcome_->text() != lastAnswer_) {
-        lastAnswer_ = outcome_->text();
+    if (outcome != lastAnswer_) {
+        lastAnswer_ = outcome;
         emit answerChanged(lastAnswer_);
     }
-}
-
-void LiveCheck::setMoves(const QString& text) {
-    const int room = moves_->contentsRect().width();
-    moves_->setText(moves_->fontMetrics().elidedText(text, Qt::ElideRight, room));
-    moves_->setToolTip(text);
 }
 
 } // namespace quorvix

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <optional>
 
-class QLabel;
-
 namespace quorvix {
+
+class StatusLines;
 
 // Checks the level after every edit, on past Max up to kLargestMoveLimit moves, and shows the
 // answer in two labels: the outcome in the first, the moves of a solution in the second. Searches
@@ -32,11 +32,12 @@ class LiveCheck : public QObject {
     // Needs: cleared only past Max, in `shortest()` moves.
     enum class State { Checking, Clears, Needs, Unsolvable, Unproven };
 
-    LiveCheck(QLabel* outcome, QLabel* moves, std::size_t memoryBudget = kDefaultMemoryBudget,
+    LiveCheck(StatusLines& lines, std::size_t memoryBudget = kDefaultMemoryBudget,
               QObject* parent = nullptr);
 
-    // Starts checking the board with the move limit as the test window's activation reads it.
-    void check(const Board& board, const QString& moveLimitText);
+    // Starts checking the board with the move limit as the test window's activation reads it
+    // (moveLimitRoundedDown).
+    void check(const Board& board, int limit);
 
     State state() const { return state_; }
     // The fewest moves, while the state is Clears or Needs.
@@ -56,10 +57,8 @@ class LiveCheck : public QObject {
   private:
     void show(std::uint64_t id, const SolveResult& result);
     void showResult(const SolveResult& result);
-    void setMoves(const QString& text);
 
-    QLabel* outcome_;
-    QLabel* moves_;
+    StatusLines& lines_;
     std::size_t memoryBudget_;
     int threads_;
     BackgroundSolver solver_;

@@ -41,9 +41,7 @@ void WhatIfMap::setShown(bool shown) {
     emit changed();
 }
 
-void WhatIfMap::follow(const Board& board, TileCode tile, const QString& moveLimitText,
-                       int marked) {
-    const int limit = moveLimitRoundedDown(moveLimitText.toStdString());
+void WhatIfMap::follow(const Board& board, TileCode tile, int limit, int marked) {
     const bool same = board == board_ && tile == tile_ && limit == limit_;
     board_ = board;
     tile_ = tile;

@@ -33,7 +33,7 @@ class WhatIfMap : public QObject {
     bool isShown() const { return shown_; }
     void setShown(bool shown);
     // The level now: starts again when shown and anything changed; `marked` is proved first.
-    void follow(const Board& board, TileCode tile, const QString& moveLimitText, int marked);
+    void follow(const Board& board, TileCode tile, int limit, int marked);
 
     // Every cell's proof has arrived.
     bool complete() const;

@@ -24,24 +24,19 @@ PackChecker::~PackChecker() {
 }
 
 std::string PackChecker::key(const Board& board, int limit) {
-    std::string k(Board::kCells, '0');
-    for (int i = 0; i < Board::kCells; ++i)
-        k[i] = static_cast<char>('0' + board.at(i));
-    return k + std::to_string(limit);
+    return board.key() + std::to_string(limit);
 }
 
-const PackChecker::Verdict* PackChecker::verdict(const Board& board,
-                                                 const QString& moveLimitText) const {
-    const auto it = done_.find(key(board, moveLimitRoundedDown(moveLimitText.toStdString())));
+const PackChecker::Verdict* PackChecker::verdict(const Board& board, int limit) const {
+    const auto it = done_.find(key(board, limit));
     return it == done_.end() ? nullptr : &it->second;
 }
 
-void PackChecker::want(const std::vector<std::pair<Board, QString>>& levels) {
+void PackChecker::want(const std::vector<std::pair<Board, int>>& levels) {
     std::deque<Job> jobs;
     std::unordered_set<std::string> queued;
     std::vector<std::pair<std::string, Verdict>> decided;
-    for (const auto& [board, limitText] : levels) {
-        const int limit = moveLimitRoundedDown(limitText.toStdString());
+    for (const auto& [board, limit] : levels) {
         std::string k = key(board, limit);
         if (done_.count(k) || !queued.insert(k).second)
             continue;

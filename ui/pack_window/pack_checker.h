@@ -41,9 +41,9 @@ class PackChecker : public QObject {
 
     // What to check, most wanted first; replaces the waiting list. Levels already answered or
     // being searched are left out.
-    void want(const std::vector<std::pair<Board, QString>>& levels);
-    // The answer for a board and move-limit text, if there is one yet.
-    const Verdict* verdict(const Board& board, const QString& moveLimitText) const;
+    void want(const std::vector<std::pair<Board, int>>& levels);
+    // The answer for a board and move limit, if there is one yet.
+    const Verdict* verdict(const Board& board, int limit) const;
     // Searches waiting or running.
     int pending() const;
     int threads() const { return static_cast<int>(workers_.size()); }

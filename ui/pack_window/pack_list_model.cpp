@@ -1,6 +1,7 @@
 #include "pack_list_model.h"
 
 #include "board_picture.h"
+#include "movelimit.h"
 #include "pack_checker.h"
 #include "pack_document.h"
 #include "password.h"
@@ -13,13 +14,6 @@ namespace quorvix {
 namespace {
 
 const QString kRowType = QStringLiteral("application/x-quorvix-pack-row");
-
-QString boardKey(const Board& board) {
-    QString key(Board::kCells, QLatin1Char('0'));
-    for (int i = 0; i < Board::kCells; ++i)
-        key[i] = QLatin1Char(static_cast<char>('0' + board.at(i)));
-    return key;
-}
 
 } // namespace
 
@@ -69,8 +63,8 @@ void PackListModel::findDuplicates() {
 QString PackListModel::result(int row) const {
     const Level& level = document_.level(row);
     QStringList words;
-    const QString limit = QString::fromStdString(level.moveLimit);
-    if (const PackChecker::Verdict* verdict = checker_.verdict(level.board, limit))
+    if (const PackChecker::Verdict* verdict =
+            checker_.verdict(level.board, moveLimitRoundedDown(level.moveLimit)))
         words << PackChecker::text(*verdict);
     else
         words << QStringLiteral("Checking\u2026");
@@ -93,7 +87,7 @@ QVariant PackListModel::data(const QModelIndex& index, int role) const {
             .arg(row + 1)
             .arg(QString::fromStdString(level.caption), result(row));
     case Qt::DecorationRole: {
-        const QString key = boardKey(level.board);
+        const QString key = QString::fromStdString(level.board.key());
         if (QPixmap* cached = thumbnails_.object(key))
             return *cached;
         // In a grey frame, so that an empty board still shows its edge on the white list.

@@ -1,5 +1,6 @@
 #include "pack_window.h"
 
+#include "movelimit.h"
 #include "pack_checker.h"
 #include "pack_document.h"
 #include "pack_list_model.h"
@@ -170,11 +171,11 @@ void PackWindow::followCurrent() {
 
 void PackWindow::askForChecks() {
     const int rows = model_->rowCount();
-    std::vector<std::pair<Board, QString>> wanted;
+    std::vector<std::pair<Board, int>> wanted;
     wanted.reserve(static_cast<std::size_t>(rows) * 2);
     auto add = [&](int row) {
         const Level& level = document_.level(row);
-        wanted.emplace_back(level.board, QString::fromStdString(level.moveLimit));
+        wanted.emplace_back(level.board, moveLimitRoundedDown(level.moveLimit));
     };
     // The rows on screen first, then the current one, then all in order.
     const QModelIndex top = list_->indexAt(list_->viewport()->rect().topLeft());
@@ -195,7 +196,7 @@ void PackWindow::updateProgress() {
     int answered = 0;
     for (int row = 0; row < rows; ++row) {
         const Level& level = document_.level(row);
-        if (checker_->verdict(level.board, QString::fromStdString(level.moveLimit)))
+        if (checker_->verdict(level.board, moveLimitRoundedDown(level.moveLimit)))
             ++answered;
     }
     progress_->setRange(0, rows);

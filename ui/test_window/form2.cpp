@@ -248,7 +248,7 @@ void Form2::activate() {
     setLabel(QStringLiteral("Max: ") + moveLimitText());
     history_->clear();
     followOutcome();
-    speech_->copied(label_->text(), blockCount(play_.board), false);
+    speech_->copied(label_->text(), play_.board.blockCount(), false);
 }
 
 void Form2::reloadLevel() {
@@ -260,7 +260,7 @@ void Form2::reloadLevel() {
         setLabel(QStringLiteral("Max: ") + moveLimitText());
         history_->clear();
         followOutcome();
-        speech_->copied(label_->text(), blockCount(play_.board), true);
+        speech_->copied(label_->text(), play_.board.blockCount(), true);
     });
 }
 
@@ -270,7 +270,7 @@ void Form2::closeWindow() {
 
 bool Form2::turn(int direction) {
     TiltHistory::Step before{play_.board, play_.maxt, play_.last, label_->text()};
-    const int blocks = blockCount(play_.board);
+    const int blocks = play_.board.blockCount();
     const int last = play_.last, moves = play_.maxt;
     if (!play_.tilt(direction) || host_.ending()) {
         if (!play_.turnRunning() && !host_.ending())
@@ -281,7 +281,7 @@ bool Form2::turn(int direction) {
     showBoard();
     setLabel(QString::fromStdString(play_.label));
     followOutcome();
-    speech_->tilted(direction, blocks, blockCount(play_.board), play_.maxt, label_->text());
+    speech_->tilted(direction, blocks, play_.board.blockCount(), play_.maxt, label_->text());
     solution_->tiltMade();
     runHeld();
     return true;
@@ -302,7 +302,7 @@ void Form2::stepBack() {
     showBoard();
     setLabel(before.label);
     followOutcome();
-    speech_->steppedBack(label_->text(), blockCount(play_.board));
+    speech_->steppedBack(label_->text(), play_.board.blockCount());
 }
 
 void Form2::followOutcome() {

@@ -16,15 +16,6 @@ QString directionName(int direction) {
     }
 }
 
-int blockCount(const Board& board) {
-    int n = 0;
-    for (int i = 0; i < Board::kCells; ++i) {
-        const TileCode t = board.at(i);
-        n += t == BlockA || t == BlockB || t == BlockC;
-    }
-    return n;
-}
-
 QString tiltReport(int direction, int blocksBefore, int blocksAfter, int movesLeft) {
     const int gone = blocksBefore - blocksAfter;
     QString text = directionName(direction) + QStringLiteral(": ");

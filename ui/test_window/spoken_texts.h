@@ -14,8 +14,6 @@ namespace quorvix {
 // "Left", "Right", "Up" or "Down"; empty for anything else.
 QString directionName(int direction);
 
-int blockCount(const Board& board);
-
 // A completed tilt: "Left: 2 blocks vanished, 4 left. Max: 3.", "Up: no block vanished, 6 left.
 // Max: 2." or, when the last block went, "Down: 2 blocks vanished. Cleared. Max: 1.".
 QString tiltReport(int direction, int blocksBefore, int blocksAfter, int movesLeft);
