@@ -1,6 +1,7 @@
 #include "workspace.h"
 
 #include "accessible_roles.h"
+#include "editor_actions.h"
 #include "form1.h"
 #include "form2.h"
 #include "pack_document.h"
@@ -62,8 +63,9 @@ void Workspace::unloadTestWindow() {
 
 void Workspace::showPackWindow() {
     if (!packWindow_) {
-        packWindow_ = std::make_unique<PackWindow>(*document_, *packs_, editor_->packActions(),
-                                                   editor_->historyActions(), editor_.get());
+        const EditorActions& actions = editor_->actions();
+        packWindow_ = std::make_unique<PackWindow>(*document_, *packs_, actions.packActions(),
+                                                   actions.historyActions(), editor_.get());
         // It opens beside the editor, where it hides nothing of either window.
         const QRect frame = editor_->frameGeometry();
         packWindow_->move(frame.right() + 8, frame.top());

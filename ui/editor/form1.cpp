@@ -5,6 +5,7 @@
 #include "board_layout.h"
 #include "board_picture.h"
 #include "caption_check.h"
+#include "editor_actions.h"
 #include "host_services.h"
 #include "level_suggester.h"
 #include "live_check.h"
@@ -19,11 +20,11 @@
 #include "what_if_map.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,8 +32,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
-#include <QUndoStack>
 
 #include <algorithm>
 
@@ -172,39 +171,14 @@ Form1::Form1(HostServices& host, PackDocument& document, PackSession& packs,
 Form1::~Form1() = default;
 
 void Form1::makeAids() {
-    QUndoStack* history = doc_->undoStack();
-    QAction* undo = undo_ = history->createUndoAction(this);
-    undo->setShortcuts(QKeySequence::Undo);
-    QAction* redo = redo_ = history->createRedoAction(this);
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence& key :
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-        if (!redoKeys.contains(key))
-            redoKeys.append(key);
-    redo->setShortcuts(redoKeys);
-
-    auto* paste = new QAction(QStringLiteral("Paste Level"), this);
-    paste->setShortcuts(QKeySequence::Paste);
-    connect(paste, &QAction::triggered, this, &Form1::pasteLevel);
-    auto* copy = new QAction(QStringLiteral("Copy Picture"), this);
-    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    connect(copy, &QAction::triggered, this, &Form1::copyPicture);
-    setMax_ = new QAction(QStringLiteral("Set Max to Shortest"), this);
-    setMax_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    connect(setMax_, &QAction::triggered, this, &Form1::setMaxToShortest);
-    auto* suggest = new QAction(QStringLiteral("Suggest Level"), this);
-    suggest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    connect(suggest, &QAction::triggered, this, &Form1::suggestLevel);
+    actions_ = new EditorActions(*this, *doc_->undoStack(), *packs_);
     suggester_ = new LevelSuggester(this, *lines_);
     connect(suggester_, &LevelSuggester::suggested, this, [this](const Board& suggested) {
         if (suggested != board())
             undoStack()->push(new BoardEdit(*doc_, doc_->current(), board(), suggested));
     });
     whatIf_ = new WhatIfMap(*grid_, liveCheck_->memoryBudget(), this);
-    showWhatIf_ = new QAction(QStringLiteral("Show What If"), this);
-    showWhatIf_->setCheckable(true);
-    showWhatIf_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    connect(showWhatIf_, &QAction::toggled, this, [this](bool on) {
+    connect(actions_->showWhatIf(), &QAction::toggled, this, [this](bool on) {
         followWhatIf();
         whatIf_->setShown(on);
     });
@@ -212,24 +186,6 @@ void Form1::makeAids() {
     connect(optionGroup_, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (on)
             followWhatIf();
-    });
-
-    menu_ = new QMenu(this);
-    menu_->setObjectName(QStringLiteral("EditMenu"));
-    for (QAction* action : {undo, redo, paste, copy, setMax_, suggest, showWhatIf_}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setShortcutVisibleInContextMenu(true);
-        addAction(action);
-        menu_->addAction(action);
-    }
-    makePackCommands();
-    // Without a menu key on the keyboard, Shift+F10 asks the focused control for its menu.
-    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
-    connect(menuKey, &QShortcut::activated, this, [this] {
-        QWidget* target = focusWidget() ? focusWidget() : this;
-        const QPoint at = target->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
-        QApplication::sendEvent(target, &event);
     });
 
     // A text field keeps its own undo and redo; the fields already claim every standard key but
@@ -253,8 +209,9 @@ void Form1::makeAids() {
         if (index == doc_->current())
             recheck();
     });
-    connect(liveCheck_, &LiveCheck::stateChanged, this,
-            [this] { setMax_->setEnabled(liveCheck_->shortest().has_value()); });
+    connect(liveCheck_, &LiveCheck::stateChanged, this, [this] {
+        actions_->setMaxToShortest()->setEnabled(liveCheck_->shortest().has_value());
+    });
     connect(liveCheck_, &LiveCheck::answerChanged, this, [this](const QString& outcome) {
         if (isVisible()) // the answer for the opening board is no news
             announce(this, outcome);
@@ -277,6 +234,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QMenu* Form1::contextMenu() const {
+    return actions_->contextMenu();
+}
+
 void Form1::contextMenuEvent(QContextMenuEvent* event) {
     QPoint at = event->globalPos();
     if (event->reason() == QContextMenuEvent::Keyboard) {
@@ -286,7 +247,7 @@ void Form1::contextMenuEvent(QContextMenuEvent* event) {
         else if (focus)
             at = focus->mapToGlobal(focus->rect().center());
     }
-    menu_->popup(at);
+    actions_->contextMenu()->popup(at);
     event->accept();
 }
 
@@ -392,26 +353,6 @@ void Form1::applyLevel(const Level& level, const Level& from) {
     applying_ = false;
 }
 
-void Form1::makePackCommands() {
-    auto command = [this](const char* text, QKeySequence key, auto run) {
-        auto* action = new QAction(QLatin1String(text), this);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setShortcutVisibleInContextMenu(true);
-        connect(action, &QAction::triggered, this, run);
-        addAction(action);
-        packActions_.append(action);
-        return action;
-    };
-    command("Open Pack", QKeySequence::Open, [this] { packs_->openPack(); });
-    command("New Pack", QKeySequence(), [this] { packs_->newPack(); });
-    command("Save Pack", QKeySequence::Save, [this] { packs_->savePack(); });
-    command("Save Pack As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-            [this] { packs_->savePackAs(); });
-    menu_->addSeparator();
-    menu_->addActions(packActions_);
-}
-
 void Form1::openFile(const QString& path) {
     packs_->openFile(path);
 }
@@ -441,10 +382,6 @@ void Form1::recheck() {
     checked_.emplace(level.board, limit);
     liveCheck_->check(level.board, limit);
     followWhatIf();
-}
-
-void Form1::toggleWhatIf() {
-    showWhatIf_->toggle();
 }
 
 void Form1::followWhatIf() {

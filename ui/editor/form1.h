@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-class QAction;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -26,6 +25,7 @@ class QUndoStack;
 namespace quorvix {
 
 class BoardGrid;
+class EditorActions;
 class HostServices;
 class LevelSuggester;
 class LiveCheck;
@@ -63,13 +63,11 @@ class Form1 : public QWidget {
     QUndoStack* undoStack() const;
     PackDocument* document() const { return doc_; }
     PackSession* packs() const { return packs_; }
-    // Open, New, Save and Save As, as the pack window shows them too.
-    const QList<QAction*>& packActions() const { return packActions_; }
-    // Undo and Redo, which every window of the document answers.
-    QList<QAction*> historyActions() const { return {undo_, redo_}; }
+    // Its commands as actions, the pack window's file commands and undo among them.
+    EditorActions& actions() const { return *actions_; }
     LevelSuggester* levelSuggester() const { return suggester_; }
     WhatIfMap* whatIfMap() const { return whatIf_; }
-    QMenu* contextMenu() const { return menu_; }
+    QMenu* contextMenu() const;
 
     // Handlers, public so that tests can drive them without a window system.
     void cellClick(int index);
@@ -86,8 +84,6 @@ class Form1 : public QWidget {
     void copyPicture();
     void setMaxToShortest();
     void suggestLevel();
-    // Ctrl+I and "Show What If": shows the what-if map, or hides it when shown.
-    void toggleWhatIf();
 
     const Level& currentLevel() const;
 
@@ -107,7 +103,6 @@ class Form1 : public QWidget {
     void recheck();
     void applyLevel(const Level& level, const Level& from);
     void showCurrent();
-    void makePackCommands();
     void updateTitle();
     void followWhatIf();
 
@@ -131,16 +126,11 @@ class Form1 : public QWidget {
     BoardGrid* grid_ = nullptr;
     StatusLines* lines_ = nullptr;
     LiveCheck* liveCheck_ = nullptr;
-    QMenu* menu_ = nullptr;
-    QAction* setMax_ = nullptr;
+    EditorActions* actions_ = nullptr;
     LevelSuggester* suggester_ = nullptr;
     bool applying_ = false; // an edit is writing the fields: the document has the level already
     std::optional<std::pair<Board, int>> checked_; // what the live check was last given
     WhatIfMap* whatIf_ = nullptr;
-    QAction* showWhatIf_ = nullptr;
-    QAction* undo_ = nullptr;
-    QAction* redo_ = nullptr;
-    QList<QAction*> packActions_;
 };
 
 } // namespace quorvix
