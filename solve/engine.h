@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board.h"
+#include "direction.h"
 
 #include <array>
 #include <cstdint>
@@ -49,10 +50,10 @@ template <int Shift, std::uint64_t Blocked>
 
 [[gnu::always_inline]] inline void slideBits(Position& p, std::uint64_t walls, int direction) {
     switch (direction) {
-    case 1: settle<1, kColumn0>(p, walls); break;  // left: towards index - 1
-    case 2: settle<-1, kColumn7>(p, walls); break; // right: towards index + 1
-    case 3: settle<8, 0>(p, walls); break;         // up: towards index - 8
-    case 4: settle<-8, 0>(p, walls); break;        // down: towards index + 8
+    case Left: settle<1, kColumn0>(p, walls); break;   // towards index - 1
+    case Right: settle<-1, kColumn7>(p, walls); break; // towards index + 1
+    case Up: settle<8, 0>(p, walls); break;            // towards index - 8
+    case Down: settle<-8, 0>(p, walls); break;         // towards index + 8
     default: break;
     }
 }

@@ -1,14 +1,8 @@
 #include "moves.h"
 
+#include "direction.h"
+
 namespace quorvix {
-
-namespace {
-constexpr char kLetters[] = "?LRUD";
-}
-
-char directionLetter(int direction) {
-    return direction >= 1 && direction <= 4 ? kLetters[direction] : '?';
-}
 
 std::string movesText(const std::vector<int>& moves, const char* separator) {
     std::string out;
@@ -26,10 +20,10 @@ std::optional<std::vector<int>> readMoves(std::string_view text) {
         if (c == ' ' || c == ',')
             continue;
         const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        int direction = 1;
-        while (direction <= 4 && kLetters[direction] != upper)
+        int direction = Left;
+        while (isDirection(direction) && directionLetter(direction) != upper)
             ++direction;
-        if (direction > 4)
+        if (!isDirection(direction))
             return std::nullopt;
         moves.push_back(direction);
     }

@@ -7,9 +7,7 @@
 
 namespace quorvix {
 
-// Moves as letters, written and read in this one place: L, R, U and D for directions 1..4.
-
-char directionLetter(int direction); // '?' for anything else
+// Moves as letters (directionLetter): L, R, U and D for directions 1..4.
 std::string movesText(const std::vector<int>& moves, const char* separator = " ");
 // The directions of a text of letters in either case, with blanks or commas between them
 // allowed; nothing when any other character stands in it.

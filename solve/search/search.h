@@ -6,6 +6,7 @@
 #include "bucket_table.h"
 #include "child_pool.h"
 #include "dead.h"
+#include "direction.h"
 #include "engine.h"
 #include "keys.h"
 #include "memory.h"
@@ -49,11 +50,6 @@ constexpr std::uint64_t kScanFromStates = kSplitStates;
 
 // A layer's list of states up to this size keeps its memory for the next use.
 constexpr std::size_t kKeptListBytes = std::size_t{256} << 10;
-
-// Left and right, up and down: 1 <-> 2, 3 <-> 4.
-constexpr int opposite(int direction) {
-    return ((direction - 1) ^ 1) + 1;
-}
 
 // How far a search has got, kept up to date while it runs, so that a search that gives up
 // still says what it proved.

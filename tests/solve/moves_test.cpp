@@ -1,3 +1,4 @@
+#include "direction.h"
 #include "moves.h"
 
 #include <gtest/gtest.h>

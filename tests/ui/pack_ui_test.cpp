@@ -7,6 +7,7 @@
 #include "pack_list_model.h"
 #include "pack_session.h"
 #include "pack_window.h"
+#include "recovery_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,7 +179,7 @@ class PackUiTest : public QObject {
     void cleanup() {
         editor.reset();
         host.reset();
-        QDir(PackSession::recoveryFolder()).removeRecursively();
+        QDir(RecoveryFile::folder()).removeRecursively();
     }
 
     void editsGoToTheChosenLevelAndSaveKeepsTheRestOfTheFile() {
@@ -432,7 +433,7 @@ class PackUiTest : public QObject {
         gone.start(QStringLiteral("true"), {});
         QVERIFY(gone.waitForFinished());
         const QString dead = QString::number(gone.processId());
-        const QString base = PackSession::recoveryFolder() + QLatin1Char('/') + dead;
+        const QString base = RecoveryFile::folder() + QLatin1Char('/') + dead;
         QVERIFY(QFile::rename(mine, base + QStringLiteral(".asm")));
         QVERIFY(QFile::rename(mine.chopped(4) + QStringLiteral(".path"),
                               base + QStringLiteral(".path")));

@@ -33,8 +33,12 @@ PackDocument::~PackDocument() {
     undo_.blockSignals(true);
 }
 
+QString packDisplayName(const QString& path) {
+    return path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+}
+
 QString PackDocument::displayName() const {
-    return path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path_).fileName();
+    return packDisplayName(path_);
 }
 
 bool PackDocument::isModified() const {

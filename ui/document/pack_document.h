@@ -91,4 +91,7 @@ class PackDocument : public QObject, public EditTarget {
     bool recovered_ = false; // unsaved since recovery, whatever the history says
 };
 
+// A pack's name as titles and questions show it: its file's name, "Untitled" for none.
+QString packDisplayName(const QString& path);
+
 } // namespace quorvix

@@ -3,22 +3,16 @@
 #include "host_services.h"
 #include "pack_document.h"
 #include "password.h"
+#include "recovery_file.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QWidget>
-
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <unistd.h>
 
 namespace quorvix {
 
@@ -91,10 +85,6 @@ bool readFile(const QString& path, QByteArray* bytes, QString* error) {
     return true;
 }
 
-bool processAlive(qint64 pid) {
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
 } // namespace
 
 PackSession::PackSession(PackDocument& document, HostServices& host, QObject* parent)
@@ -152,9 +142,7 @@ bool PackSession::openFile(const QString& path) {
         return false;
     }
     removeRecovery();
-    changedOnDisk_ = false;
-    watch();
-    emit diskStateChanged();
+    followFile();
     emit opened();
     return true;
 }
@@ -163,9 +151,7 @@ bool PackSession::newPack() {
     if (!mayDiscard())
         return false;
     document_.makePack();
-    changedOnDisk_ = false;
-    watch();
-    emit diskStateChanged();
+    followFile();
     emit opened();
     return true;
 }
@@ -212,9 +198,7 @@ bool PackSession::saveTo(const QString& path) {
     }
     document_.markSaved(path, bytes);
     removeRecovery();
-    changedOnDisk_ = false;
-    watch();
-    emit diskStateChanged();
+    followFile();
     return true;
 }
 
@@ -224,6 +208,12 @@ bool PackSession::reload() {
     if (document_.isModified() && !questions_->reloadOverChanges(document_.displayName()))
         return false;
     return openFile(document_.path());
+}
+
+void PackSession::followFile() {
+    changedOnDisk_ = false;
+    watch();
+    emit diskStateChanged();
 }
 
 void PackSession::watch() {
@@ -254,13 +244,8 @@ void PackSession::onFileChanged() {
     }
 }
 
-QString PackSession::recoveryFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/recovery");
-}
-
 QString PackSession::recoveryFile() const {
-    return recoveryFolder() + QStringLiteral("/%1.asm").arg(QCoreApplication::applicationPid());
+    return recovery_.path();
 }
 
 void PackSession::documentChanged() {
@@ -279,71 +264,37 @@ void PackSession::writeRecovery() {
         removeRecovery();
         return;
     }
-    if (!QDir().mkpath(recoveryFolder()))
-        return;
-    // The pack first, then its name: a name file always has its pack beside it.
-    const QString file = recoveryFile();
-    QSaveFile pack(file);
-    if (!pack.open(QIODevice::WriteOnly))
-        return;
-    pack.write(document_.text());
-    if (!pack.commit())
-        return;
-    QSaveFile name(file.chopped(4) + QStringLiteral(".path"));
-    if (name.open(QIODevice::WriteOnly)) {
-        name.write(document_.path().toUtf8());
-        name.commit();
-    }
+    recovery_.write(document_.text(), document_.path());
 }
 
 void PackSession::removeRecovery() {
     recoveryTimer_.stop();
-    const QString file = recoveryFile();
-    QFile::remove(file.chopped(4) + QStringLiteral(".path"));
-    QFile::remove(file);
+    recovery_.remove();
 }
 
 bool PackSession::offerRecovery() {
-    QDir folder(recoveryFolder());
-    const QFileInfoList left =
-        folder.entryInfoList({QStringLiteral("*.asm")}, QDir::Files, QDir::Time);
-    for (const QFileInfo& info : left) {
-        bool ok = false;
-        const qint64 pid = info.completeBaseName().toLongLong(&ok);
-        if (!ok || pid == QCoreApplication::applicationPid() || processAlive(pid))
-            continue;
-        const QString nameFile = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-                                 QStringLiteral(".path");
-        QFile pathFile(nameFile);
-        QString path;
-        if (pathFile.open(QIODevice::ReadOnly))
-            path = QString::fromUtf8(pathFile.readAll());
-        pathFile.close();
-        const QString name =
-            path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
-        bool recovered = false;
-        if (questions_->recover(name)) {
-            QByteArray bytes;
-            QString error;
-            if (readFile(info.absoluteFilePath(), &bytes, &error) &&
-                document_.openRecovered(bytes, path, &error)) {
-                recovered = true;
-                changedOnDisk_ = false;
-                watch();
-                emit diskStateChanged();
-                emit opened();
-                // Kept under this run's name at once, so a second crash loses nothing.
-                writeRecovery();
-            } else {
-                tellRefusal(QStringLiteral("The unsaved changes to %1 were not opened:").arg(name),
-                            error);
-            }
+    const std::optional<RecoveryFile::Left> left = RecoveryFile::newestLeft();
+    if (!left)
+        return false;
+    const QString name = packDisplayName(left->packPath);
+    bool recovered = false;
+    if (questions_->recover(name)) {
+        QByteArray bytes;
+        QString error;
+        if (RecoveryFile::read(*left, &bytes, &error) &&
+            document_.openRecovered(bytes, left->packPath, &error)) {
+            recovered = true;
+            followFile();
+            emit opened();
+            // Kept under this run's name at once, so a second crash loses nothing.
+            writeRecovery();
+        } else {
+            tellRefusal(QStringLiteral("The unsaved changes to %1 were not opened:").arg(name),
+                        error);
         }
-        QFile::remove(nameFile);
-        QFile::remove(info.absoluteFilePath());
-        return recovered;
     }
-    return false;
+    RecoveryFile::remove(*left);
+    return recovered;
 }
 
 } // namespace quorvix

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "recovery_file.h"
+
 #include <memory>
 
 class QFileSystemWatcher;
@@ -66,9 +68,8 @@ class PackSession : public QObject {
     // The file was changed by another program since it was read or written here.
     bool changedOnDisk() const { return changedOnDisk_; }
 
-    // Unsaved changes go to <data folder>/recovery/<process id>.asm, the file's own name
-    // beside it in .path; the next start offers the newest left by a run that is gone.
-    static QString recoveryFolder();
+    // Unsaved changes are kept in this run's recovery file (RecoveryFile) a moment after each
+    // change; the next start offers the newest left by a run that is gone.
     QString recoveryFile() const;
     // At start: offers what an ended run left; answers whether it was opened.
     bool offerRecovery();
@@ -82,6 +83,8 @@ class PackSession : public QObject {
 
   private:
     void tellRefusal(const QString& what, const QString& why);
+    // The document's file is what it follows now: nothing changed on disk yet.
+    void followFile();
     void watch();
     void onFileChanged();
     void documentChanged();
@@ -92,6 +95,7 @@ class PackSession : public QObject {
     QPointer<QWidget> dialogParent_;
     std::unique_ptr<PackQuestions> questions_;
     QFileSystemWatcher* watcher_ = nullptr;
+    RecoveryFile recovery_;
     QTimer recoveryTimer_;
     bool changedOnDisk_ = false;
 };

@@ -1,24 +1,14 @@
 #include "spoken_texts.h"
 
-#include "slide.h"
+#include "direction.h"
 
 #include <QStringList>
 
 namespace quorvix {
 
-QString directionName(int direction) {
-    switch (direction) {
-    case Left: return QStringLiteral("Left");
-    case Right: return QStringLiteral("Right");
-    case Up: return QStringLiteral("Up");
-    case Down: return QStringLiteral("Down");
-    default: return {};
-    }
-}
-
 QString tiltReport(int direction, int blocksBefore, int blocksAfter, int movesLeft) {
     const int gone = blocksBefore - blocksAfter;
-    QString text = directionName(direction) + QStringLiteral(": ");
+    QString text = QLatin1String(directionName(direction)) + QStringLiteral(": ");
     if (gone <= 0)
         text += QStringLiteral("no block vanished");
     else if (gone == 1)
@@ -46,19 +36,19 @@ QString refusalReason(int direction, int last, int movesLeft) {
     if (movesLeft <= 0)
         return QStringLiteral("No moves left");
     if (direction == last)
-        return directionName(direction) + QStringLiteral(" again is not allowed");
+        return QLatin1String(directionName(direction)) + QStringLiteral(" again is not allowed");
     return {};
 }
 
 QString solutionText(const std::vector<int>& moves) {
     QStringList names;
     for (int d : moves)
-        names << directionName(d);
+        names << QLatin1String(directionName(d));
     return QStringLiteral("Solution: ") + names.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 QString hintText(int direction) {
-    return QStringLiteral("Hint: ") + directionName(direction) + QLatin1Char('.');
+    return QStringLiteral("Hint: ") + QLatin1String(directionName(direction)) + QLatin1Char('.');
 }
 
 } // namespace quorvix

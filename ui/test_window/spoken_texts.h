@@ -11,9 +11,6 @@ namespace quorvix {
 // What the test window says to a screen reader about play, where the screen shows it only as
 // pictures: the words never appear on screen.
 
-// "Left", "Right", "Up" or "Down"; empty for anything else.
-QString directionName(int direction);
-
 // A completed tilt: "Left: 2 blocks vanished, 4 left. Max: 3.", "Up: no block vanished, 6 left.
 // Max: 2." or, when the last block went, "Down: 2 blocks vanished. Cleared. Max: 1.".
 QString tiltReport(int direction, int blocksBefore, int blocksAfter, int movesLeft);
