@@ -1,3 +1,4 @@
+// The program put together: the document, its file session and the three windows.
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,4 @@
+// The 8 x 8 board of tile codes.
 #pragma once
 
 #include "tiles.h"

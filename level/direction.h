@@ -1,3 +1,4 @@
+// The four tilt directions, their letters and their names.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// A level as Save exports it, and the sizes of the editor's fields.
 #pragma once
 
 #include "board.h"

@@ -1,3 +1,4 @@
+// The assembler listing of a level.
 #pragma once
 
 #include "board.h"

@@ -1,3 +1,4 @@
+// Pack files: many listings with the lines between them, read and written back.
 #pragma once
 
 #include "level.h"

@@ -1,3 +1,4 @@
+// Reading level listings back from text.
 #pragma once
 
 #include "level.h"

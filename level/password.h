@@ -1,3 +1,4 @@
+// The level password's alphabet and its check.
 #pragma once
 
 #include "host_services.h"

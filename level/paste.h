@@ -1,3 +1,4 @@
+// Paste Level's strict reading of a listing, and captions that would not paste back.
 #pragma once
 
 #include "level.h"

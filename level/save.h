@@ -1,3 +1,4 @@
+// The Save command.
 #pragma once
 
 #include "board.h"

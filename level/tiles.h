@@ -1,3 +1,4 @@
+// The six tile kinds: codes, names and 8 x 8 pictures.
 #pragma once
 
 #include <array>

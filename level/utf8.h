@@ -1,3 +1,4 @@
+// UTF-8 helpers for texts as typed.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The move-limit text read as a number, the ways the test window reads it.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Pair removal: like blocks that touch vanish.
 #pragma once
 
 #include "board.h"

@@ -1,3 +1,4 @@
+// The slide rule: every loose tile moves towards the tilt edge.
 #pragma once
 
 #include "board.h"

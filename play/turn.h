@@ -1,3 +1,4 @@
+// A tilt turn of the test window: slide, pause, remove, and the move limit.
 #pragma once
 
 #include "board.h"

@@ -1,3 +1,4 @@
+// The screen reader's roles for the program's own widgets.
 #pragma once
 
 namespace quorvix {

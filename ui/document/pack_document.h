@@ -1,3 +1,4 @@
+// The one document the windows show: the levels, the current one, the undo history.
 #pragma once
 
 #include "pack.h"

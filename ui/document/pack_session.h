@@ -1,3 +1,4 @@
+// The document's file: Open, New, Save, changes on disk and recovery after a crash.
 #pragma once
 
 #include <QByteArray>

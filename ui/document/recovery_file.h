@@ -1,3 +1,4 @@
+// The recovery file that keeps unsaved work through a crash.
 #pragma once
 
 #include <QByteArray>

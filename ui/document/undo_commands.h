@@ -1,3 +1,4 @@
+// The undo commands that edit the document.
 #pragma once
 
 #include "board.h"

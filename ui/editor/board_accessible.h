@@ -1,3 +1,4 @@
+// The editor board as a screen reader's table of cells.
 #pragma once
 
 #include <QAccessibleWidget>

@@ -1,3 +1,4 @@
+// The editor's board: 64 cells painted by click, drag or keyboard.
 #pragma once
 
 #include "board.h"

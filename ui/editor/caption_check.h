@@ -1,3 +1,4 @@
+// The warning for a caption that would not paste back.
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,4 @@
+// The editor's commands as actions, with their shortcuts and context menu.
 #pragma once
 
 #include <QList>

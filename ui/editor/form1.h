@@ -1,3 +1,4 @@
+// The editor window.
 #pragma once
 
 #include "board.h"

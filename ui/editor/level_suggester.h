@@ -1,3 +1,4 @@
+// Suggest Level: a level of exactly Max moves from the board's walls and stones.
 #pragma once
 
 #include "board.h"

@@ -1,3 +1,4 @@
+// The live check: the level searched after every edit.
 #pragma once
 
 #include "background_solver.h"

@@ -1,3 +1,4 @@
+// The two status lines under the editor's logo.
 #pragma once
 
 #include <QObject>

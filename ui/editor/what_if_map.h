@@ -1,3 +1,4 @@
+// The what-if map: what painting each cell would do.
 #pragma once
 
 #include "board.h"

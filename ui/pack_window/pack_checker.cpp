@@ -57,11 +57,6 @@ void PackChecker::want(const std::vector<std::pair<Board, int>>& levels) {
     emit checked();
 }
 
-int PackChecker::pending() const {
-    std::lock_guard lock(mutex_);
-    return static_cast<int>(queue_.size() + running_.size());
-}
-
 void PackChecker::run(std::stop_token stop) {
     for (;;) {
         Job job;

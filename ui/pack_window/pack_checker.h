@@ -1,3 +1,4 @@
+// The pack window's checks of every level, in the background.
 #pragma once
 
 #include "board.h"
@@ -44,8 +45,6 @@ class PackChecker : public QObject {
     void want(const std::vector<std::pair<Board, int>>& levels);
     // The answer for a board and move limit, if there is one yet.
     const Verdict* verdict(const Board& board, int limit) const;
-    // Searches waiting or running.
-    int pending() const;
     int threads() const { return static_cast<int>(workers_.size()); }
 
     // The live check's words for a verdict.

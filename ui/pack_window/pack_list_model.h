@@ -1,3 +1,4 @@
+// The pack's levels as a list model: pictures, captions and check results.
 #pragma once
 
 #include <QAbstractListModel>

@@ -1,3 +1,4 @@
+// The Level Pack window.
 #pragma once
 
 #include <QTimer>

@@ -1,3 +1,4 @@
+// Texts told to a screen reader.
 #pragma once
 
 #include <QElapsedTimer>
@@ -24,8 +25,6 @@ class Announcer : public QWidget {
     explicit Announcer(QWidget* window);
 
     void announce(const QString& text);
-    // The last text spoken, empty before the first.
-    const QString& lastText() const { return last_; }
 
     // The announcer of `widget`'s window, made at the first call.
     static Announcer* of(QWidget* widget);

@@ -1,3 +1,4 @@
+// A solver on a thread of its own that restarts on each new request.
 #pragma once
 
 #include "board.h"

@@ -1,3 +1,4 @@
+// How both windows lay out their boards, and the vertical line beside them.
 #pragma once
 
 #include "board.h"

@@ -1,3 +1,4 @@
+// The test window's board: 64 cells that take the focus but no edit.
 #pragma once
 
 #include "board.h"

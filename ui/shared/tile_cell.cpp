@@ -3,7 +3,6 @@
 #include "board.h"
 #include "twips.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace quorvix {
@@ -66,18 +65,6 @@ void TileCell::paintEvent(QPaintEvent*) {
         p.drawRect(0, 0, width() - 1, height() - 1);
     }
     p.drawPixmap(QRect(inset, inset, kTileImageSize, kTileImageSize), images_[tile_]);
-}
-
-void TileCell::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton)
-        pressed_ = true;
-}
-
-void TileCell::mouseReleaseEvent(QMouseEvent* e) {
-    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->pos());
-    pressed_ = false;
-    if (click)
-        emit clicked(index_);
 }
 
 } // namespace quorvix

@@ -1,3 +1,4 @@
+// One image cell of a board or the palette, and the tile pictures.
 #pragma once
 
 #include "tiles.h"
@@ -11,8 +12,8 @@ namespace quorvix {
 
 using TileImages = std::array<QPixmap, kTileKinds>;
 
-// One image cell: draws the picture of its tile, optionally inside a one-pixel frame, and
-// reports clicks. Drawing never changes the tile. A framed cell is one of a board's 64 and is
+// One image cell: draws the picture of its tile, optionally inside a one-pixel frame. Drawing
+// never changes the tile. A framed cell is one of a board's 64 and is
 // named for screen readers by its place and tile; an unframed one by its tile alone.
 class TileCell : public QWidget {
     Q_OBJECT
@@ -26,14 +27,11 @@ class TileCell : public QWidget {
     void sizeToImage();
 
   signals:
-    void clicked(int index);
     // The cell shows another tile now, whatever changed it.
     void tileChanged(int index);
 
   protected:
     void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
     void updateName();
@@ -41,7 +39,6 @@ class TileCell : public QWidget {
     const TileImages& images_;
     int index_;
     bool framed_;
-    bool pressed_ = false;
     TileCode tile_ = Blank;
 };
 

@@ -1,3 +1,4 @@
+// Window geometry in twips, and the windows' font.
 #pragma once
 
 #include <QFont>

@@ -154,12 +154,6 @@ Form2::Form2(const PackDocument& document, const TileImages& images, HostService
 
 Form2::~Form2() = default;
 
-std::int16_t Form2::remove() {
-    std::int16_t result = play_.remove();
-    showBoard();
-    return result;
-}
-
 void Form2::showAndActivate() {
     whenIdle([this] {
         if (!isVisible())

@@ -1,3 +1,4 @@
+// The test window.
 #pragma once
 
 #include "board.h"
@@ -46,8 +47,6 @@ class Form2 : public QWidget, public PlayWindow {
     std::int16_t last() const override { return play_.last; }
     const Board& board() const override { return play_.board; }
     bool turnRunning() const override { return play_.turnRunning(); }
-    void timeout(double seconds) { play_.timeout(seconds); }
-    std::int16_t remove();
 
     TileCell* Picture1(int index) const { return cells_[index]; }
     BoardView* grid() const { return grid_; }

@@ -1,3 +1,4 @@
+// The word over the test board on how the play ended.
 #pragma once
 
 #include "board.h"

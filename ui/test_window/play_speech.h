@@ -1,3 +1,4 @@
+// What the test window tells a screen reader about play.
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,4 @@
+// What the solution player needs of the window it plays in.
 #pragma once
 
 #include "board.h"

@@ -1,3 +1,4 @@
+// Play Solution and Show Hint.
 #pragma once
 
 #include "background_solver.h"

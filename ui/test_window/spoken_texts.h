@@ -1,3 +1,4 @@
+// The words the test window speaks.
 #pragma once
 
 #include "board.h"

@@ -1,3 +1,4 @@
+// Tilts taken back with Backspace.
 #pragma once
 
 #include "board.h"
