@@ -89,10 +89,8 @@ BENCHMARK(BM_ReadPack)->Unit(benchmark::kMillisecond);
 // painted, thumbnails included.
 void BM_OpenPackAndShowList(benchmark::State& state) {
     for (auto _ : state) {
-        testing::FakeHost host;
         EditorFixture editor;
-        editor.open(host);
-        editor->show();
+        editor.start<testing::FakeHost>();
         QCoreApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
@@ -110,9 +108,8 @@ BENCHMARK(BM_OpenPackAndShowList)->UseManualTime()->Unit(benchmark::kMillisecond
 void BM_CheckAll(benchmark::State& state) {
     int threads = 0;
     for (auto _ : state) {
-        testing::FakeHost host;
         EditorFixture editor;
-        editor.open(host);
+        editor.start<testing::FakeHost>();
         QElapsedTimer clock;
         clock.start();
         if (!editor->packs()->openFile(pack().path))

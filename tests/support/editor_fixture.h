@@ -4,21 +4,38 @@
 #include "live_check.h"
 #include "workspace.h"
 
+#include <QTest>
+
 #include <cstddef>
 #include <memory>
 
 namespace quorvix {
 
-// The program's windows as the window suites start them, held the way a suite held the editor
-// alone: `editor->` reaches Form1, `editor.testWindow()` and `editor.packWindow()` the windows
-// the workspace made, and reset() closes the whole program.
+// The program's windows as the window suites start them, on a host the fixture makes, held the
+// way a suite held the editor alone: `editor->` reaches Form1, `editor.testWindow()` and
+// `editor.packWindow()` the windows the workspace made, and reset() ends the whole program.
 class EditorFixture {
   public:
-    void open(HostServices& host, std::size_t budget = LiveCheck::kDefaultMemoryBudget) {
-        workspace_.reset();
-        workspace_ = std::make_unique<Workspace>(host, budget);
+    // The program on a new host of its own, the editor shown; the host lives until reset().
+    template <class Host> Host* start(std::size_t budget = LiveCheck::kDefaultMemoryBudget) {
+        reset();
+        auto host = std::make_unique<Host>();
+        Host* made = host.get();
+        host_ = std::move(host);
+        workspace_ = std::make_unique<Workspace>(*made, budget);
+        workspace_->editor().show();
+        return made;
     }
-    void reset() { workspace_.reset(); }
+    // Waits for the editor to be on screen, or to be the active window too.
+    bool exposed() const { return QTest::qWaitForWindowExposed(get()); }
+    bool active() const {
+        get()->activateWindow();
+        return QTest::qWaitForWindowActive(get());
+    }
+    void reset() {
+        workspace_.reset();
+        host_.reset();
+    }
 
     Form1* get() const { return workspace_ ? &workspace_->editor() : nullptr; }
     Form1* operator->() const { return get(); }
@@ -30,6 +47,7 @@ class EditorFixture {
     PackWindow* packWindow() const { return workspace_->packWindow(); }
 
   private:
+    std::unique_ptr<HostServices> host_;
     std::unique_ptr<Workspace> workspace_;
 };
 

@@ -66,7 +66,7 @@ const char* const kPairs = "A.A....."
 class AccessibilityTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeHost> host;
+    FakeHost* host = nullptr;
     EditorFixture editor;
 
     BoardGrid* grid() const { return editor->grid(); }
@@ -105,15 +105,11 @@ class AccessibilityTest : public QObject {
         QAccessible::installUpdateHandler(record);
         // The events flow only while the platform's bridge is live, as with a screen reader.
         QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
-        host = std::make_unique<FakeHost>();
-        editor.open(*host);
-        editor->show();
-        editor->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        host = editor.start<FakeHost>();
+        QVERIFY(editor.active());
     }
     void cleanup() {
         editor.reset();
-        host.reset();
         QAccessible::installUpdateHandler(nullptr);
     }
 

@@ -59,16 +59,12 @@ std::string listingOf(const char* picture, const char* limit, const char* captio
 class EditorAidsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeHost> host;
+    FakeHost* host = nullptr;
     EditorFixture editor;
 
     void open(std::size_t budget = LiveCheck::kDefaultMemoryBudget) {
-        editor.reset();
-        host = std::make_unique<FakeHost>();
-        editor.open(*host, budget);
-        editor->show();
-        editor->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        host = editor.start<FakeHost>(budget);
+        QVERIFY(editor.active());
     }
     void paint(int option, std::initializer_list<int> cells) {
         QTest::mouseClick(editor->option(option), Qt::LeftButton);
@@ -145,10 +141,7 @@ class EditorAidsTest : public QObject {
 
   private slots:
     void init() { open(); }
-    void cleanup() {
-        editor.reset();
-        host.reset();
-    }
+    void cleanup() { editor.reset(); }
 
     void undoAndRedoStepThroughPaintsClearAndPaste() {
         paint(2, {0});

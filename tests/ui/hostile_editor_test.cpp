@@ -26,7 +26,7 @@ using quorvix::testing::FakeHost;
 class HostileEditorTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeHost> host;
+    FakeHost* host = nullptr;
     EditorFixture editor;
 
     QLabel* warning() const { return editor->findChild<QLabel*>(QStringLiteral("CaptionWarning")); }
@@ -36,16 +36,10 @@ class HostileEditorTest : public QObject {
 
   private slots:
     void init() {
-        editor.reset();
-        host = std::make_unique<FakeHost>();
-        editor.open(*host);
-        editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        host = editor.start<FakeHost>();
+        QVERIFY(editor.exposed());
     }
-    void cleanup() {
-        editor.reset();
-        host.reset();
-    }
+    void cleanup() { editor.reset(); }
 
     void aCaptionThatWouldNotPasteBackIsShownBeforeSave_data() {
         QTest::addColumn<QString>("caption");

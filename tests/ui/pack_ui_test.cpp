@@ -137,16 +137,14 @@ bool run(const QString& program, const QStringList& args) {
 class PackUiTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeHost> host;
+    FakeHost* host = nullptr;
     EditorFixture editor;
     ScriptedQuestions* questions = nullptr;
     std::unique_ptr<QTemporaryDir> dir;
     QString file;
 
     void start() {
-        editor.reset();
-        host = std::make_unique<FakeHost>();
-        editor.open(*host);
+        host = editor.start<FakeHost>();
         auto scripted = std::make_unique<ScriptedQuestions>();
         questions = scripted.get();
         editor->packs()->setQuestions(std::move(scripted));
@@ -178,7 +176,6 @@ class PackUiTest : public QObject {
     }
     void cleanup() {
         editor.reset();
-        host.reset();
         QDir(RecoveryFile::folder()).removeRecursively();
     }
 

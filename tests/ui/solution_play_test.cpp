@@ -97,7 +97,7 @@ QString q(const char* text) {
 class SolutionPlayTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeHost> host;
+    FakeHost* host = nullptr;
     EditorFixture editor;
 
     void setLevel(const char* picture, const QString& moveLimit) {
@@ -124,17 +124,14 @@ class SolutionPlayTest : public QObject {
 
   private slots:
     void init() {
-        host = std::make_unique<FakeHost>();
-        editor.open(*host);
-        editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        host = editor.start<FakeHost>();
+        QVERIFY(editor.exposed());
     }
     void cleanup() {
         QWidget* popup = QApplication::activePopupWidget();
         if (popup)
             popup->close();
         editor.reset();
-        host.reset();
     }
 
     void menuOffersTheTwoAidsInOrder() {

@@ -56,7 +56,7 @@ int countOf(const Board& board, TileCode tile) {
 class SuggestLevelTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeHost> host;
+    FakeHost* host = nullptr;
     EditorFixture editor;
 
     LevelSuggester* suggester() const { return editor->levelSuggester(); }
@@ -73,16 +73,10 @@ class SuggestLevelTest : public QObject {
 
   private slots:
     void init() {
-        host = std::make_unique<FakeHost>();
-        editor.open(*host);
-        editor->show();
-        editor->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        host = editor.start<FakeHost>();
+        QVERIFY(editor.active());
     }
-    void cleanup() {
-        editor.reset();
-        host.reset();
-    }
+    void cleanup() { editor.reset(); }
 
     void theMenuOffersItAfterSetMaxToShortest() {
         const QList<QAction*> actions = editor->contextMenu()->actions();

@@ -56,7 +56,7 @@ int directionOf(QChar c) {
 class TestWindowAidsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeHost> host;
+    FakeHost* host = nullptr;
     EditorFixture editor;
 
     void setLevel(const char* picture, const QString& moveLimit) {
@@ -77,15 +77,10 @@ class TestWindowAidsTest : public QObject {
 
   private slots:
     void init() {
-        host = std::make_unique<FakeHost>();
-        editor.open(*host);
-        editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        host = editor.start<FakeHost>();
+        QVERIFY(editor.exposed());
     }
-    void cleanup() {
-        editor.reset();
-        host.reset();
-    }
+    void cleanup() { editor.reset(); }
 
     void theBoardSaysHowThePlayEnded_data() {
         QTest::addColumn<QString>("level");

@@ -77,7 +77,7 @@ class DuringTurn {
 class UiTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<RecordingHost> host;
+    RecordingHost* host = nullptr;
     EditorFixture editor;
 
     void paint(int option, std::initializer_list<int> cells) {
@@ -95,15 +95,10 @@ class UiTest : public QObject {
 
   private slots:
     void init() {
-        host = std::make_unique<RecordingHost>();
-        editor.open(*host);
-        editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        host = editor.start<RecordingHost>();
+        QVERIFY(editor.exposed());
     }
-    void cleanup() {
-        editor.reset();
-        host.reset();
-    }
+    void cleanup() { editor.reset(); }
 
     void windowsHaveTheirFixedInnerAreaAndTitle() {
         QCOMPARE(editor->windowTitle(), QStringLiteral("Quorvix Level Editor"));

@@ -42,7 +42,7 @@ QString cellDescription(GridCell* cell) {
 class WhatIfMapTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeHost> host;
+    FakeHost* host = nullptr;
     EditorFixture editor;
 
     WhatIfMap& map() { return *editor->whatIfMap(); }
@@ -56,17 +56,11 @@ class WhatIfMapTest : public QObject {
 
   private slots:
     void init() {
-        host = std::make_unique<FakeHost>();
-        editor.open(*host);
-        editor->show();
-        editor->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        host = editor.start<FakeHost>();
+        QVERIFY(editor.active());
         editor->grid()->setFocus();
     }
-    void cleanup() {
-        editor.reset();
-        host.reset();
-    }
+    void cleanup() { editor.reset(); }
 
     void ctrlIOrTheMenuShowsAndHidesTheMap() {
         const QList<QAction*> actions = editor->contextMenu()->actions();

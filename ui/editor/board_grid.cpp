@@ -50,12 +50,9 @@ void GridCell::paintEvent(QPaintEvent* event) {
 }
 
 BoardGrid::BoardGrid(const TileImages& images, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Grid"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Board"));
+    cells_ =
+        makeBoardCells<GridCell>(this, [&](int i) { return new GridCell(images, i, true, this); });
     for (int i = 0; i < Board::kCells; ++i) {
-        cells_[i] = new GridCell(images, i, true, this);
-        cells_[i]->setObjectName(QStringLiteral("Picture1(%1)").arg(i));
         cells_[i]->installEventFilter(this);
         connect(cells_[i], &TileCell::tileChanged, this, &BoardGrid::tileChanged);
         tileCells_[i] = cells_[i];

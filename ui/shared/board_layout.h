@@ -24,6 +24,21 @@ class VerticalLine : public QWidget {
 // i mod 8, row i div 8), each sized to its picture. Shared by both windows' Load.
 void layOutGrid(const std::array<TileCell*, Board::kCells>& cells);
 
+// A window's board, as both windows name it: "Grid" with its cells "Picture1(i)", focusable,
+// and "Board" to a screen reader. Answers `cells`, each made with `make(index)`.
+template <class Cell, class Make>
+std::array<Cell*, Board::kCells> makeBoardCells(QWidget* board, Make make) {
+    board->setObjectName(QStringLiteral("Grid"));
+    board->setFocusPolicy(Qt::StrongFocus);
+    board->setAccessibleName(QStringLiteral("Board"));
+    std::array<Cell*, Board::kCells> cells{};
+    for (int i = 0; i < Board::kCells; ++i) {
+        cells[i] = make(i);
+        cells[i]->setObjectName(QStringLiteral("Picture1(%1)").arg(i));
+    }
+    return cells;
+}
+
 // Sizes `grid` to cover its cells, from its parent's corner, so that cell positions read the
 // same in the grid and in the window.
 void fitToCells(QWidget* grid, const std::array<TileCell*, Board::kCells>& cells);

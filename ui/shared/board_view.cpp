@@ -8,13 +8,8 @@
 namespace quorvix {
 
 BoardView::BoardView(const TileImages& images, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Grid"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Board"));
-    for (int i = 0; i < Board::kCells; ++i) {
-        cells_[i] = new TileCell(images, i, true, this);
-        cells_[i]->setObjectName(QStringLiteral("Picture1(%1)").arg(i));
-    }
+    cells_ =
+        makeBoardCells<TileCell>(this, [&](int i) { return new TileCell(images, i, true, this); });
 }
 
 void BoardView::fitToCells() {
