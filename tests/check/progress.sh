@@ -4,8 +4,8 @@
 # Usage: progress.sh QUORVIX_CHECK DATA_DIR
 set -u
 check=$1 data=$2
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+log=$(mktemp) long=$(mktemp)
+trap 'rm -f "$log" "$long"' EXIT
 fail() {
     echo "$1" >&2
     cat -v "$log" >&2
@@ -26,4 +26,16 @@ grep -aq 'depth' "$log" && fail "progress text in a pipe"
 
 script -qec "$run --quiet '$data/hard.asm'" /dev/null >"$log" </dev/null
 grep -aq 'depth' "$log" && fail "progress text with --quiet"
+
+# A 200 KB caption is cut to the terminal's width (80 columns when it does not say): the result
+# line carries it whole, once; the progress lines do not (a line counted in bytes: the carriage
+# return, 79 characters, the ellipsis taking three).
+awk '/^Hard:/ { for (s = "x"; length(s) < 200000; s = s s); printf "%s:\r\n", s; next }
+     { print }' "$data/hard.asm" >"$long"
+script -qec "$run '$long'" /dev/null >"$log" </dev/null
+grep -aq $'\rx*\xe2\x80\xa6: depth [0-9]*, [0-9,]* states' "$log" || fail "no cut progress line"
+[ "$(grep -ao $'\rx*\xe2\x80\xa6: depth[^\e]*' "$log" | awk 'length > 82' | wc -l)" -eq 0 ] ||
+    fail "a progress line wider than the terminal"
+size=$(stat -c %s "$log")
+[ "$size" -lt 300000 ] || { echo "the progress lines wrote $size bytes" >&2; exit 1; }
 exit 0

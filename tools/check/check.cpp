@@ -155,8 +155,9 @@ QString readableSize(std::size_t bytes) {
 // thread; the caller's thread touches it again only after the search has returned.
 class ProgressLine {
   public:
-    ProgressLine(QIODevice& err, const QString& caption, const std::function<double()>& clock)
-        : line_(err), caption_(caption), clock_(clock), start_(clock()) {}
+    ProgressLine(QIODevice& err, int columns, const std::string& caption,
+                 const std::function<double()>& clock)
+        : line_(err, columns), caption_(terminalSafe(caption)), clock_(clock), start_(clock()) {}
 
     void update(const SolveProgress& progress) {
         const double now = clock_(), running = now - start_;
@@ -165,13 +166,16 @@ class ProgressLine {
         lastShown_ = now;
         const auto rate =
             static_cast<std::uint64_t>(static_cast<double>(progress.states) / running);
-        // The caption comes escaped.
-        line_.show(QByteArray::fromStdString(terminalSafe(
-            QStringLiteral("%1: depth %2, %3 states, %4 states/s, %5 MB")
-                .arg(caption_, QString::number(progress.depth), grouped(progress.states),
-                     grouped(rate), QString::number(progress.bytes >> 20))
-                .toUtf8()
-                .toStdString())));
+        const std::string figures =
+            QStringLiteral(": depth %1, %2 states, %3 states/s, %4 MB")
+                .arg(QString::number(progress.depth), grouped(progress.states), grouped(rate),
+                     QString::number(progress.bytes >> 20))
+                .toStdString();
+        // A long caption is cut so that the figures still fit on the terminal's line.
+        const std::size_t room = line_.room(), figuresLength = figures.size(); // ASCII only
+        const std::string caption =
+            cutToCharacters(caption_, room > figuresLength ? room - figuresLength : 1);
+        line_.show(QByteArray::fromStdString(caption + figures));
     }
 
     // Before the level's result goes to standard output.
@@ -179,7 +183,7 @@ class ProgressLine {
 
   private:
     RewrittenLine line_;
-    const QString caption_;
+    const std::string caption_; // escaped for the terminal
     const std::function<double()>& clock_;
     const double start_;
     double lastShown_ = 0;
@@ -239,12 +243,16 @@ class Checker {
     bool gaveUp() const { return gaveUp_; }
     // A stop request ended a search, or came before a level; no later level is checked.
     bool stopped() const { return stopped_; }
+    // Standard output took a result only in part or not at all; no later level is checked.
+    bool outFailed() const { return outFailed_; }
 
     // Captions are compared within one input, as one file is one assembler source.
     void startInput() { captionLines_.clear(); }
 
     void level(const Input& input, const ParsedLevel& parsed) {
         const Level& level = parsed.level;
+        if (outFailed_)
+            return;
         if (environment_.stop.stop_requested()) {
             stopped_ = true;
             return;
@@ -270,10 +278,19 @@ class Checker {
         }
         if (options_.json)
             // JSON escapes its own control characters; the line goes out as it is.
-            out_.write(jsonLine(json, shortest_).toUtf8() + '\n');
+            record(jsonLine(json, shortest_).toUtf8() + '\n');
     }
 
   private:
+    // One result, whole, to standard output.
+    void record(const QByteArray& bytes) {
+        if (!outFailed_ && !writeRecord(out_, bytes))
+            outFailed_ = true;
+    }
+    void resultLine(const QString& text) {
+        record(QByteArray::fromStdString(terminalSafe(text.toUtf8().toStdString())));
+    }
+
     // `earlier`: the line of an earlier level with the same caption, or 0.
     void check(const Level& level, QJsonObject& json, int earlier) {
         const QString caption = shown(level.caption);
@@ -285,8 +302,8 @@ class Checker {
             json[QStringLiteral("status")] = QStringLiteral("problem");
             json[QStringLiteral("problems")] = QJsonArray::fromStringList(problems);
             if (!options_.json)
-                write(out_, caption + QStringLiteral(": ") + problems.join(QStringLiteral("; ")) +
-                                QLatin1Char('\n'));
+                resultLine(caption + QStringLiteral(": ") + problems.join(QStringLiteral("; ")) +
+                           QLatin1Char('\n'));
             return;
         }
         const int limit = *moveLimitWhole(level.moveLimit);
@@ -297,7 +314,7 @@ class Checker {
         solveOptions.stop = environment_.stop;
         std::optional<ProgressLine> line;
         if (options_.progress) {
-            line.emplace(err_, caption, clock_);
+            line.emplace(err_, environment_.terminalColumns, level.caption, clock_);
             solveOptions.progress = [&line](const SolveProgress& p) { line->update(p); };
         }
         const SolveResult result = solve(level.board, solveOptions);
@@ -313,11 +330,11 @@ class Checker {
                 stopped ? QStringLiteral("stopped") : QStringLiteral("memory");
             json[QStringLiteral("provenDepth")] = result.provenDepth;
             if (!options_.json)
-                write(out_, QStringLiteral("%1: not proven: no solution within %2 moves; %3\n")
-                                .arg(caption, QString::number(result.provenDepth),
-                                     stopped ? QStringLiteral("stopped")
-                                             : QStringLiteral("gave up at ") +
-                                                   memorySizeText(options_.memory)));
+                resultLine(QStringLiteral("%1: not proven: no solution within %2 moves; %3\n")
+                               .arg(caption, QString::number(result.provenDepth),
+                                    stopped ? QStringLiteral("stopped")
+                                            : QStringLiteral("gave up at ") +
+                                                  memorySizeText(options_.memory)));
         } else if (result.solved()) {
             const QString moves = q(movesText(result.moves));
             json[QStringLiteral("status")] = QStringLiteral("solvable");
@@ -329,18 +346,18 @@ class Checker {
             if (options_.count)
                 count = QStringLiteral(" (%1)").arg(q(shortestSolutionsText(shortest_)));
             if (!options_.json)
-                write(out_, QStringLiteral("%1: solvable in %2 of %3 moves%4: %5\n")
-                                .arg(caption)
-                                .arg(result.moves.size())
-                                .arg(limit)
-                                .arg(count, moves));
+                resultLine(QStringLiteral("%1: solvable in %2 of %3 moves%4: %5\n")
+                               .arg(caption)
+                               .arg(result.moves.size())
+                               .arg(limit)
+                               .arg(count, moves));
         } else {
             allFine_ = false;
             json[QStringLiteral("status")] = QStringLiteral("unsolvable");
             json[QStringLiteral("exhausted")] = result.exhausted;
             if (!options_.json)
-                write(out_,
-                      QStringLiteral("%1: not solvable within %2 moves\n").arg(caption).arg(limit));
+                resultLine(
+                    QStringLiteral("%1: not solvable within %2 moves\n").arg(caption).arg(limit));
         }
     }
 
@@ -359,11 +376,9 @@ class Checker {
         json[QStringLiteral("movesLeft")] = test.maxt;
         json[QStringLiteral("made")] = made;
         json[QStringLiteral("refused")] = refused;
-        if (!options_.json) {
-            if (played_++ > 0)
-                out_.write("\r\n");
-            out_.write(QByteArray::fromStdString(terminalSafe(listing + "\r\n")));
-        }
+        if (!options_.json)
+            record(QByteArray::fromStdString(
+                terminalSafe((played_++ > 0 ? "\r\n" : "") + listing + "\r\n")));
         return test.board;
     }
 
@@ -397,6 +412,7 @@ class Checker {
     bool failed_ = false;
     bool gaveUp_ = false;
     bool stopped_ = false;
+    bool outFailed_ = false;
 };
 
 } // namespace
@@ -539,17 +555,18 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
     Checker checker(options, environment, out, err);
     bool parseFailed = false;
     for (const QString& file : files) {
-        if (checker.stopped())
+        if (checker.stopped() || checker.outFailed())
             break;
         Input input;
         if (file == QStringLiteral("-")) {
             input.name = QStringLiteral("<stdin>");
             input.bytes = readAtMost(in, kMaxInputBytes);
         } else {
-            input.name = file;
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly)) {
-                write(err, QStringLiteral("quorvix-check: %1: %2\n").arg(file, f.errorString()));
+            input.name = argumentShown(file);
+            QFile f;
+            QString problem;
+            if (!openArgumentFile(f, file, problem)) {
+                write(err, QStringLiteral("quorvix-check: %1: %2\n").arg(input.name, problem));
                 parseFailed = true;
                 continue;
             }
@@ -578,11 +595,13 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
         }
         checker.startInput();
         for (const ParsedLevel& level : parsed.levels) {
-            if (checker.stopped())
+            if (checker.stopped() || checker.outFailed())
                 break;
             checker.level(input, level);
         }
     }
+    if (checker.outFailed())
+        return 2;
     if (checker.stopped())
         return 130;
     if (parseFailed || checker.failed())

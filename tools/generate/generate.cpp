@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <stop_token>
 
 namespace quorvix {
 
@@ -53,7 +54,7 @@ bool printable(const QString& text) {
 // One line on standard error, rewritten in place, for a run longer than a second.
 class ProgressLine {
   public:
-    explicit ProgressLine(QIODevice& err, int wanted) : line_(err), wanted_(wanted) {}
+    ProgressLine(QIODevice& err, int columns, int wanted) : line_(err, columns), wanted_(wanted) {}
 
     void update(const GenerateProgress& p) {
         if (p.seconds <= 1.0)
@@ -193,10 +194,11 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
         if (file == QStringLiteral("-")) {
             bytes = readAtMost(in, kMaxInputBytes);
         } else {
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly))
-                return usageError(
-                    err, QStringLiteral("cannot read the template: %1").arg(f.errorString()));
+            QFile f;
+            QString problem;
+            if (!openArgumentFile(f, file, problem))
+                return usageError(err, QStringLiteral("cannot read the template %1: %2")
+                                           .arg(argumentShown(file), problem));
             bytes = readAtMost(f, kMaxInputBytes);
         }
         if (bytes.size() > qsizetype{kMaxInputBytes})
@@ -283,33 +285,52 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
             return badNumber(timeLimit, QStringLiteral("a number of seconds above 0"));
         options.timeLimit = seconds;
     }
-    options.stop = environment.stop;
+    // A level that standard output does not take ends the run as a stop request would.
+    std::stop_source stop;
+    const std::stop_callback forward(environment.stop, [&stop] { stop.request_stop(); });
+    options.stop = stop.get_token();
     options.clock = environment.clock;
 
     std::optional<ProgressLine> line;
     if (environment.errIsTerminal && !parser.isSet(quiet)) {
-        line.emplace(err, options.count);
+        line.emplace(err, environment.terminalColumns, options.count);
         options.progress = [&line](const GenerateProgress& p) { line->update(p); };
     }
     const QString limitText = QString::number(constraints.limit());
-    write(out, QStringLiteral("; quorvix-generate --seed %1\r\n").arg(options.seed));
+    if (!writeRecord(out,
+                     QStringLiteral("; quorvix-generate --seed %1\r\n").arg(options.seed).toUtf8()))
+        return 2;
     int written = 0;
+    bool outFailed = false;
     options.found = [&](const GeneratedLevel& level) {
         if (line)
             line->erase();
-        ++written;
+        if (outFailed)
+            return;
         const std::string listing =
-            formatListing((prefix + QStringLiteral("_%1").arg(written)).toStdString(), level.board,
-                          limitText.toStdString(), pass);
-        write(out, QStringLiteral("; %1 moves, %2: %3\r\n")
-                       .arg(level.solution.size())
-                       .arg(QString::fromStdString(shortestSolutionsText(level.shortestSolutions)),
-                            QString::fromStdString(movesText(level.solution))));
-        out.write(QByteArray::fromStdString(listing) + "\r\n");
+            formatListing((prefix + QStringLiteral("_%1").arg(written + 1)).toStdString(),
+                          level.board, limitText.toStdString(), pass);
+        // The comment and the listing in one write: a run ended at any moment, or a disk that
+        // fills, leaves whole levels.
+        const QByteArray record =
+            QStringLiteral("; %1 moves, %2: %3\r\n")
+                .arg(level.solution.size())
+                .arg(QString::fromStdString(shortestSolutionsText(level.shortestSolutions)),
+                     QString::fromStdString(movesText(level.solution)))
+                .toUtf8() +
+            QByteArray::fromStdString(listing) + "\r\n";
+        if (writeRecord(out, record)) {
+            ++written;
+        } else {
+            outFailed = true;
+            stop.request_stop();
+        }
     };
     const GenerateResult result = generate(constraints, options);
     if (line)
         line->erase();
+    if (outFailed)
+        return 2;
     switch (result.end) {
     case GenerateEnd::Done: return 0;
     case GenerateEnd::TimeLimit:
