@@ -5,6 +5,7 @@
 #include "level.h"
 
 #include <string>
+#include <string_view>
 
 namespace quorvix {
 
@@ -17,5 +18,8 @@ inline constexpr const char* kCrLf = "\r\n";
 std::string formatListing(const std::string& caption, const Board& board,
                           const std::string& moveLimit, const std::string& password);
 std::string formatListing(const Level& level);
+// The same with `lineEnd` ("\r\n" or "\n") between lines; a move limit that ends in CR gets
+// CR LF all the same, since a reader takes the CR before an LF as part of the line break.
+std::string formatListing(const Level& level, std::string_view lineEnd);
 
 } // namespace quorvix

@@ -1,6 +1,7 @@
 #include "pack.h"
 
 #include "listing.h"
+#include "paste.h"
 
 #include <unordered_map>
 
@@ -25,22 +26,6 @@ bool isBlank(std::string_view line) {
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
             return false;
     return true;
-}
-
-std::string withLineEnd(const std::string& text, const std::string& lineEnd) {
-    if (lineEnd == kCrLf)
-        return text;
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            out += lineEnd;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -93,9 +78,11 @@ PackReadResult readPack(std::string_view text) {
 std::string writePack(const Pack& pack) {
     std::string out;
     auto append = [&](const std::string& piece) {
-        // A level written last without a line break may have moved up: its lines must end.
+        // A level written last without a line break may have moved up: its lines must end. A
+        // file may end in a CR alone, which the reader takes as the last line's break: the LF
+        // that completes it is enough (one more CR would make it part of the line).
         if (!piece.empty() && !out.empty() && out.back() != '\n')
-            out += pack.lineEnd;
+            out += out.back() == '\r' ? "\n" : pack.lineEnd;
         out += piece;
     };
     for (const PackEntry& entry : pack.entries) {
@@ -104,11 +91,40 @@ std::string writePack(const Pack& pack) {
         if (!entry.source.empty())
             append(entry.source);
         else
-            append(withLineEnd(formatListing(entry.level), pack.lineEnd) +
+            append(formatListing(entry.level, pack.lineEnd) +
                    (entry.finalBreak ? pack.lineEnd : std::string()));
     }
     append(pack.trailer);
     return out;
+}
+
+std::string levelWriteProblem(const Level& level) {
+    if (captionReadsAsComment(level.caption))
+        return "caption reads as a comment";
+    for (const auto& [text, name] :
+         {std::pair{&level.caption, "caption"}, std::pair{&level.moveLimit, "move limit"},
+          std::pair{&level.password, "password"}})
+        if (text->find('\n') != std::string::npos)
+            return std::string(name) + " holds a line break";
+    // Whatever else might break a line: the reader is the judge.
+    const ParseResult back = parseListing(formatListing(level));
+    if (back.error)
+        return "listing does not read back: line " + std::to_string(back.error->line) + ": " +
+               back.error->message;
+    if (back.levels.size() != 1 || !(back.levels.front().level == level))
+        return "listing does not read back";
+    return {};
+}
+
+std::optional<PackWriteProblem> packWriteProblem(const Pack& pack) {
+    for (std::size_t i = 0; i < pack.entries.size(); ++i) {
+        const PackEntry& entry = pack.entries[i];
+        if (!entry.source.empty())
+            continue;
+        if (std::string reason = levelWriteProblem(entry.level); !reason.empty())
+            return PackWriteProblem{i, entry.level.caption, std::move(reason)};
+    }
+    return std::nullopt;
 }
 
 void Pack::setLevel(std::size_t index, const Level& level) {

@@ -53,7 +53,26 @@ struct PackReadResult {
 };
 
 PackReadResult readPack(std::string_view text);
+// The pack as a file: untouched parts byte for byte, changed and new levels in Save's form with
+// the file's line break. When packWriteProblem finds nothing, readPack reads the text back
+// without an error and with the same levels; check that before writing.
 std::string writePack(const Pack& pack);
+
+// Why the listing writePack gives a changed or new level would not read back as that level, in
+// words: "caption reads as a comment", "caption holds a line break", "move limit holds a line
+// break", "password holds a line break", or "listing does not read back" and the reader's
+// complaint; empty when it reads back.
+std::string levelWriteProblem(const Level& level);
+
+struct PackWriteProblem {
+    std::size_t index = 0; // the first level that would not read back
+    std::string caption;
+    std::string reason; // as levelWriteProblem gives it
+};
+// The first level of `pack` that would not read back from writePack's text; nothing when all do.
+// Levels as they were read are written as they were read and always do. Linear in the levels
+// changed.
+std::optional<PackWriteProblem> packWriteProblem(const Pack& pack);
 
 // Groups of two or more levels sharing a caption (which the assembler would see as one label
 // defined twice): each group's indices ascending, the groups in the order of their first level.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +122,93 @@ TEST(Pack, NewAndDeletedLevelsKeepTheRestOfTheFile) {
     PackReadResult again = readPack(writePack(pack));
     ASSERT_FALSE(again.error);
     EXPECT_EQ(packLevels(again.pack), packLevels(pack));
+}
+
+// A pack that opens, edited, is written so that it opens again with the edited levels.
+struct EditCase {
+    const char* name;
+    std::string text;
+    void (*edit)(Pack&);
+};
+
+class PackEditReadsBack : public testing::TestWithParam<EditCase> {};
+
+TEST_P(PackEditReadsBack, AsTheSameLevels) {
+    const EditCase& c = GetParam();
+    PackReadResult read = readPack(c.text);
+    ASSERT_FALSE(read.error) << read.error->message;
+    c.edit(read.pack);
+    ASSERT_FALSE(packWriteProblem(read.pack));
+    const std::string written = writePack(read.pack);
+    PackReadResult again = readPack(written);
+    ASSERT_FALSE(again.error) << "line " << again.error->line << ": " << again.error->message
+                              << "\n"
+                              << testing::PrintToString(written);
+    EXPECT_EQ(packLevels(again.pack), packLevels(read.pack)) << testing::PrintToString(written);
+}
+
+Level withLimit(const std::string& caption, const std::string& limit) {
+    Level level = makeLevel(caption);
+    level.moveLimit = limit;
+    return level;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, PackEditReadsBack,
+    testing::Values(
+        // The reader takes a CR at the very end as the last line's break; a level added after
+        // it must not make it "\r\r\n".
+        EditCase{"LoneCrAtTheEndThenANewLevel", crlf(listing("A")) + "\r",
+                 [](Pack& p) { p.insert(1, makeLevel("B")); }},
+        EditCase{"LoneCrAtTheEndMovedUp", crlf(listing("A") + "\n\n" + listing("B")) + "\r",
+                 [](Pack& p) { p.move(1, 0); }},
+        // A move limit read from "\r\r\n" ends in CR; an LF file must keep it when the level
+        // is written in Save's form.
+        EditCase{"LimitEndingInCrInAnLfFile",
+                 listing("A") + "\n\n" +
+                     listing("B").replace(listing("B").find(".db 4\n"), 6, ".db 4\r\r\n") + "\n",
+                 [](Pack& p) { p.setLevel(1, withLimit("B2", p.entries[1].level.moveLimit)); }},
+        EditCase{"LimitEndingInCrSetInACrLfFile", crlf(listing("A")),
+                 [](Pack& p) { p.setLevel(0, withLimit("A", "4\r")); }},
+        EditCase{"CaptionsWithColonsAndCarriageReturns", listing("A") + "\n",
+                 [](Pack& p) {
+                     p.setLevel(0, makeLevel("a:b:"));
+                     p.insert(1, makeLevel("c\rd\r"));
+                     p.insert(0, makeLevel(""));
+                 }}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST(Pack, ALevelWhoseListingWouldNotReadBackIsNamedWithTheReason) {
+    const struct {
+        Level level;
+        const char* reason;
+    } cases[] = {
+        {makeLevel(";oops"), "caption reads as a comment"},
+        {makeLevel(" \t;oops"), "caption reads as a comment"},
+        {makeLevel("two\nlines"), "caption holds a line break"},
+        {makeLevel("two\r\nlines"), "caption holds a line break"},
+        {withLimit("A", "4\n5"), "move limit holds a line break"},
+        {[] {
+             Level l = makeLevel("A");
+             l.password = "GK\nMW";
+             return l;
+         }(),
+         "password holds a line break"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(levelWriteProblem(c.level), c.reason) << c.level.caption;
+        Pack pack = readPack(listing("fine") + "\n").pack;
+        pack.insert(1, c.level);
+        const std::optional<PackWriteProblem> problem = packWriteProblem(pack);
+        ASSERT_TRUE(problem) << c.level.caption;
+        EXPECT_EQ(problem->index, 1u);
+        EXPECT_EQ(problem->caption, c.level.caption);
+        EXPECT_EQ(problem->reason, c.reason);
+        // The refusal is real: written anyway, the pack would not read back as these levels.
+        const PackReadResult back = readPack(writePack(pack));
+        EXPECT_TRUE(back.error || packLevels(back.pack) != packLevels(pack)) << c.level.caption;
+    }
+    EXPECT_EQ(levelWriteProblem(makeLevel("fine: really")), "");
 }
 
 TEST(Pack, AFileThatDoesNotReadNamesItsLine) {
