@@ -22,11 +22,17 @@ bash tests/readme/readme_commands.sh
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUORVIX_FUZZ=ON -DQUORVIX_GUI=OFF -DQUORVIX_BENCH=OFF -DQUORVIX_TESTS=ON
 cmake --build build-fuzz -j "$jobs" --target quorvix_level quorvix_play quorvix_solve \
-    quorvix_fuzz_listing
+    quorvix_fuzz_listing quorvix_fuzz_pack
 fuzz_work=$(mktemp -d)
 build-fuzz/bin/quorvix_fuzz_listing -max_total_time="${QUORVIX_FUZZ_SECONDS:-30}" \
     -dict=tests/fuzz/listing.dict -print_final_stats=1 "$fuzz_work" tests/fuzz/corpus 2>&1 |
     tail -n 20
+rm -rf "$fuzz_work"
+# Packs opened, edited, saved and opened again.
+fuzz_work=$(mktemp -d)
+build-fuzz/bin/quorvix_fuzz_pack -max_total_time="${QUORVIX_FUZZ_SECONDS:-30}" \
+    -dict=tests/fuzz/listing.dict -print_final_stats=1 "$fuzz_work" tests/fuzz/corpus \
+    tests/fuzz/pack_corpus 2>&1 | tail -n 20
 rm -rf "$fuzz_work"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVIX_SANITIZE=ON \
