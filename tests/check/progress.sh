@@ -30,7 +30,9 @@ grep -aq 'depth' "$log" && fail "progress text with --quiet"
 # A 200 KB caption is cut to the terminal's width (80 columns when it does not say): the result
 # line carries it whole, once; the progress lines do not (a line counted in bytes: the carriage
 # return, 79 characters, the ellipsis taking three).
-awk '/^Hard:/ { for (s = "x"; length(s) < 200000; s = s s); printf "%s:\r\n", s; next }
+awk '/^Hard:/ { for (s = "x"; length(s) < 200000; s = s s) {}
+                 printf "%s:\r\n", substr(s, 1, 200000)
+                 next }
      { print }' "$data/hard.asm" >"$long"
 script -qec "$run '$long'" /dev/null >"$log" </dev/null
 grep -aq $'\rx*\xe2\x80\xa6: depth [0-9]*, [0-9,]* states' "$log" || fail "no cut progress line"
