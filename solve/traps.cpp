@@ -79,7 +79,7 @@ class SeenStates {
         if (4 * (size_ + 1) > 3 * slots_.size())
             grow();
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = StateHash{}(s) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = StateHash{}(s)&mask;; i = (i + 1) & mask) {
             if (!used_[i]) {
                 used_[i] = true;
                 slots_[i] = s;

@@ -110,6 +110,9 @@ class CheckTest : public QObject {
         QTest::newRow("no blocks")
             << listing("E", "#......s........................................................", "4")
             << QByteArray("E: no blocks at all\n");
+        QTest::newRow("no moves") << listing("Z", kTwoMoves, "0")
+                                  << QByteArray("Z: move limit \"0\" is out of range: it must be "
+                                                "1 to 99\n");
     }
     void namesWhatIsWrongWithALevel() {
         QFETCH(QByteArray, input);
@@ -220,8 +223,12 @@ class CheckTest : public QObject {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("many") << listing("Two", kTwoMoves, "5")
-                              << QByteArray("Two: solvable in 2 of 5 moves (8 shortest solutions): "
-                                            "L U\n");
+                              << QByteArray("Two: solvable in 2 of 5 moves (8 shortest solutions; "
+                                            "0 traps, 0 forced steps): L U\n");
+        // Right, then no move left, leaves the As apart; down brings them together at once.
+        QTest::newRow("a trap") << listing("Two", kTwoMoves, "2")
+                                << QByteArray("Two: solvable in 2 of 2 moves (8 shortest "
+                                              "solutions; 1 trap, 0 forced steps): L U\n");
         // Right leaves the lower A against the wall; up and down part them.
         QTest::newRow("one") << listing("One",
                                         "A......."
@@ -234,7 +241,19 @@ class CheckTest : public QObject {
                                         "........",
                                         "3")
                              << QByteArray("One: solvable in 1 of 3 moves (the only shortest "
-                                           "solution): L\n");
+                                           "solution; 0 traps, 0 forced steps): L\n");
+        QTest::newRow("forced") << listing("One",
+                                           "A......."
+                                           "..A#...."
+                                           "........"
+                                           "........"
+                                           "........"
+                                           "........"
+                                           "........"
+                                           "........",
+                                           "1")
+                                << QByteArray("One: solvable in 1 of 1 moves (the only shortest "
+                                              "solution; 3 traps, 1 forced step): L\n");
         QTest::newRow("unsolvable")
             << listing("Lone", kLone, "5") << QByteArray("Lone: not solvable within 5 moves\n");
     }
@@ -242,9 +261,23 @@ class CheckTest : public QObject {
         QFETCH(QByteArray, input);
         QFETCH(QByteArray, line);
         QCOMPARE(check({QStringLiteral("--count")}, input).out, line);
-        // JSON has the count either way.
+        // Without --count the line is as it always was.
+        QString plain = QString::fromUtf8(line);
+        plain.remove(QRegularExpression(QStringLiteral(" \\(.*\\)")));
+        QCOMPARE(QString::fromUtf8(check({}, input).out), plain);
+        // JSON has the count and the traps either way.
         const QByteArray json = check({QStringLiteral("--json")}, input).out;
         QCOMPARE(check({QStringLiteral("--json"), QStringLiteral("--count")}, input).out, json);
+        const QRegularExpressionMatch traps =
+            QRegularExpression(QStringLiteral("; (\\d+) traps?, (\\d+) forced"))
+                .match(QString::fromUtf8(line));
+        const QJsonObject object = onlyObject(json);
+        QCOMPARE(object.contains(QStringLiteral("traps")), traps.hasMatch());
+        if (traps.hasMatch()) {
+            QCOMPARE(object.value(QStringLiteral("traps")).toInt(), traps.captured(1).toInt());
+            QCOMPARE(object.value(QStringLiteral("forcedSteps")).toInt(),
+                     traps.captured(2).toInt());
+        }
     }
 
     void memorySizes_data() {
