@@ -155,10 +155,8 @@ SmallProof proveSmall(const TiltEngine& engine, const LoneBlockTest& dead, const
     return proof;
 }
 
-} // namespace
-
-TrapsResult countTraps(const Board& board, const std::vector<int>& solution,
-                       const SolveOptions& options) {
+TrapsResult count(const Board& board, const std::vector<int>& solution,
+                  const SolveOptions& options) {
     TrapsResult result;
     const TiltEngine engine(board);
     const int steps = static_cast<int>(solution.size());
@@ -247,6 +245,21 @@ TrapsResult countTraps(const Board& board, const std::vector<int>& solution,
         last = solution[step];
     }
     return result;
+}
+
+} // namespace
+
+TrapsResult countTraps(const Board& board, const std::vector<int>& solution,
+                       const SolveOptions& options) {
+    try {
+        return count(board, solution, options);
+    } catch (const std::exception&) {
+        // The small proofs' tables, as the solver's own, want memory.
+        TrapsResult result;
+        result.complete = false;
+        result.reason = GiveUpReason::MemoryBudget;
+        return result;
+    }
 }
 
 } // namespace quorvix

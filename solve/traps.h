@@ -14,7 +14,8 @@ namespace quorvix {
 // the moves then left, can no longer be cleared; the solution's own tilt never does.
 struct TrapsResult {
     // Every step counted. False when a sub-search gave up: then `reason` says why, `gaveUpStep`
-    // which step it was, and only the steps before it are in `losing`.
+    // which step it was (-1 when memory for the small proofs failed), and only the steps
+    // before it are in `losing`. False with no reason for moves that are no solution.
     bool complete = true;
     GiveUpReason reason = GiveUpReason::None;
     int gaveUpStep = -1;
