@@ -4,8 +4,11 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <exception>
 #include <limits>
+#include <thread>
 
 namespace quorvix {
 
@@ -17,29 +20,6 @@ struct State {
     Position position;
     int last = 0;
     bool operator==(const State&) const = default;
-};
-
-// What is known of the fewest moves that clear a state: no clear within `above` moves, and one
-// within `within` (kNever when none is known).
-struct Known {
-    State state;
-    int above = -1;
-    int within = kNever;
-};
-
-class Distances {
-  public:
-    Known& of(const State& state) {
-        for (Known& k : known_)
-            if (k.state == state)
-                return k;
-        known_.push_back(Known{state});
-        return known_.back();
-    }
-
-  private:
-    // A few states per step of a solution: a list is quicker than any table here.
-    std::vector<Known> known_;
 };
 
 struct StateHash {
@@ -56,8 +36,7 @@ struct StateHash {
 // setting up costs more than a few hundred states take to search.
 struct SmallProof {
     enum { Cleared, NotCleared, TooBig } outcome;
-    int moves = 0;          // when Cleared, the fewest
-    bool exhausted = false; // when NotCleared, no state was left to expand
+    int moves = 0; // when Cleared, the fewest
     std::uint64_t states = 0;
 };
 
@@ -118,10 +97,8 @@ SmallProof proveSmall(const TiltEngine& engine, const LoneBlockTest& dead, const
         proof.outcome = SmallProof::Cleared;
         return proof;
     }
-    if (dead.dead(start.position)) {
-        proof.exhausted = true;
+    if (dead.dead(start.position))
         return proof;
-    }
     seen.clear();
     seen.insert(start);
     std::vector<State> layer{start}, next;
@@ -148,11 +125,82 @@ SmallProof proveSmall(const TiltEngine& engine, const LoneBlockTest& dead, const
             return proof;
         }
         layer.swap(next);
-        if (layer.empty() && depth < limit)
-            proof.exhausted = true;
     }
     proof.states = seen.size();
     return proof;
+}
+
+// One board to prove, for the tilts of every step that leave it.
+struct Job {
+    State state;
+    int left = 0; // the most moves left that any of those tilts has
+    // The answer.
+    bool done = false, cleared = false;
+    int moves = 0; // when cleared, the fewest
+    GiveUpReason gaveUp = GiveUpReason::None;
+    std::uint64_t states = 0;
+};
+
+// Proves a job that the small proof could not, with the solver, within `threads` and `budget`.
+void proveBig(Job& job, const TiltEngine& engine, const SolveOptions& options, int threads,
+              std::size_t budget) {
+    SolveOptions sub = options;
+    sub.moveLimit = job.left;
+    sub.lastDirection = job.state.last;
+    sub.threads = threads;
+    sub.memoryBudget = budget;
+    sub.progress = nullptr;
+    const SolveResult proof = solve(engine.toBoard(job.state.position), sub);
+    job.states += proof.states;
+    job.gaveUp = proof.reason;
+    if (proof.status == SolveStatus::GaveUp)
+        return;
+    job.done = true;
+    job.cleared = proof.solved();
+    job.moves = static_cast<int>(proof.moves.size());
+}
+
+// The small proofs first, one after another: most jobs are over in microseconds. The rest side
+// by side, one thread each and an equal share of the budget, on up to `threads` threads; those
+// that outgrow their share are proved again one at a time with all of both.
+void proveAll(std::vector<Job>& jobs, const TiltEngine& engine, const LoneBlockTest& dead,
+              const SolveOptions& options) {
+    SeenStates seen;
+    std::vector<Job*> big;
+    for (Job& job : jobs) {
+        if (options.stop.stop_requested()) {
+            job.gaveUp = GiveUpReason::Stopped;
+            continue;
+        }
+        const SmallProof small = proveSmall(engine, dead, job.state, job.left, seen);
+        job.states += small.states;
+        if (small.outcome == SmallProof::TooBig) {
+            big.push_back(&job);
+            continue;
+        }
+        job.done = true;
+        job.cleared = small.outcome == SmallProof::Cleared;
+        job.moves = small.moves;
+    }
+    const int threads = options.threads > 0 ? options.threads : availableCores();
+    const int workers = std::min<int>(threads, static_cast<int>(big.size()));
+    if (workers > 1) {
+        const std::size_t share =
+            options.memoryBudget == 0
+                ? 0
+                : std::max<std::size_t>(options.memoryBudget / static_cast<std::size_t>(workers),
+                                        1);
+        std::atomic<std::size_t> next{0};
+        std::vector<std::jthread> pool;
+        for (int w = 0; w < workers; ++w)
+            pool.emplace_back([&] {
+                for (std::size_t i; (i = next.fetch_add(1)) < big.size();)
+                    proveBig(*big[i], engine, options, 1, share);
+            });
+    }
+    for (Job* job : big)
+        if (!job->done && job->gaveUp != GiveUpReason::Stopped)
+            proveBig(*job, engine, options, threads, options.memoryBudget);
 }
 
 TrapsResult count(const Board& board, const std::vector<int>& solution,
@@ -176,9 +224,6 @@ TrapsResult count(const Board& board, const std::vector<int>& solution,
         return result;
     }
 
-    const LoneBlockTest dead(engine.walls(), engine.start());
-    Distances distances;
-    SeenStates seen;
     // The moves that clear a state by following the solution from a position on it: from
     // step j on, the rest of the solution, provided its next tilt is not the one just made.
     const auto alongSolution = [&](const State& state) {
@@ -188,62 +233,61 @@ TrapsResult count(const Board& board, const std::vector<int>& solution,
         return kNever;
     };
 
+    // Each tilt of each step that may lose, as the job that proves the board it leaves; -1
+    // for one that wins for certain, the solution's own among them.
+    std::vector<std::array<int, 5>> tilts(static_cast<std::size_t>(steps));
+    std::vector<Job> jobs;
     last = options.lastDirection;
     for (int step = 0; step < steps; ++step) {
         const int left = options.moveLimit - step - 1; // moves left after this step's tilt
+        tilts[step].fill(-1);
+        for (int d = 1; d <= 4; ++d) {
+            if (d == last || d == solution[step])
+                continue;
+            const State child{engine.tilt(path[step], d), d};
+            if (TiltEngine::cleared(child.position) || alongSolution(child) <= left)
+                continue;
+            auto job = std::find_if(jobs.begin(), jobs.end(),
+                                    [&](const Job& j) { return j.state == child; });
+            if (job == jobs.end())
+                job = jobs.insert(jobs.end(), Job{child, left});
+            job->left = std::max(job->left, left);
+            tilts[step][d] = static_cast<int>(job - jobs.begin());
+        }
+        last = solution[step];
+    }
+
+    proveAll(jobs, engine, LoneBlockTest(engine.walls(), engine.start()), options);
+
+    last = options.lastDirection;
+    for (int step = 0; step < steps; ++step) {
+        const int left = options.moveLimit - step - 1;
         int losing = 0, allowed = 0;
         for (int d = 1; d <= 4; ++d) {
             if (d == last)
                 continue;
             ++allowed;
-            if (d == solution[step])
+            if (tilts[step][d] < 0)
                 continue;
-            const State child{engine.tilt(path[step], d), d};
-            Known& known = distances.of(child);
-            known.within = std::min(known.within, alongSolution(child));
-            if (known.within > left && known.above < left) {
-                if (options.stop.stop_requested()) {
-                    result.complete = false;
-                    result.reason = GiveUpReason::Stopped;
-                    result.gaveUpStep = step;
-                    return result;
-                }
-                const SmallProof small = proveSmall(engine, dead, child, left, seen);
-                result.states += small.states;
-                bool cleared = small.outcome == SmallProof::Cleared, exhausted = small.exhausted;
-                int moves = small.moves;
-                if (small.outcome == SmallProof::TooBig) {
-                    SolveOptions sub = options;
-                    sub.moveLimit = left;
-                    sub.lastDirection = d;
-                    sub.progress = nullptr;
-                    const SolveResult proof = solve(engine.toBoard(child.position), sub);
-                    result.states += proof.states;
-                    if (proof.status == SolveStatus::GaveUp) {
-                        result.complete = false;
-                        result.reason = proof.reason;
-                        result.gaveUpStep = step;
-                        return result;
-                    }
-                    cleared = proof.solved();
-                    moves = static_cast<int>(proof.moves.size());
-                    exhausted = proof.exhausted;
-                }
-                if (cleared) {
-                    known.within = std::min(known.within, moves);
-                    known.above = std::max(known.above, moves - 1);
-                } else {
-                    known.above = exhausted ? kNever - 1 : std::max(known.above, left);
-                }
+            const Job& job = jobs[tilts[step][d]];
+            if (!job.done) {
+                result.complete = false;
+                result.reason = job.gaveUp;
+                result.gaveUpStep = step;
+                break;
             }
-            losing += known.within > left;
+            losing += !job.cleared || job.moves > left;
         }
+        if (!result.complete)
+            break;
         result.losing.push_back(losing);
         result.traps += losing;
         if (losing == allowed - 1)
             result.forcedSteps.push_back(step);
         last = solution[step];
     }
+    for (const Job& job : jobs)
+        result.states += job.states;
     return result;
 }
 
