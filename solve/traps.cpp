@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <exception>
 #include <limits>
 #include <thread>
@@ -22,13 +23,15 @@ struct State {
     bool operator==(const State&) const = default;
 };
 
+// Every bit of the state reaches the low bits that pick a slot.
 struct StateHash {
     std::size_t operator()(const State& s) const {
-        std::uint64_t h = s.position.occ * 0x9E3779B97F4A7C15ULL;
-        h ^= (s.position.k0 + (h << 6) + (h >> 2)) * 0xC2B2AE3D27D4EB4FULL;
-        h ^= (s.position.k1 + static_cast<std::uint64_t>(s.last) + (h << 6) + (h >> 2)) *
-             0x165667B19E3779F9ULL;
-        return static_cast<std::size_t>(h ^ (h >> 29));
+        std::uint64_t h = s.position.occ ^ std::rotl(s.position.k0, 21) ^
+                          std::rotl(s.position.k1, 42) ^
+                          static_cast<std::uint64_t>(s.last) * 0x9E3779B97F4A7C15ULL;
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+        return static_cast<std::size_t>(h ^ (h >> 31));
     }
 };
 
