@@ -29,10 +29,10 @@ std::vector<std::string> levelProblems(const Level& level, const LevelPlace& pla
     const std::optional<std::int16_t> limit = moveLimitWhole(level.moveLimit);
     if (!limit)
         problems.push_back("move limit " + quoted(level.moveLimit) + " is not a whole number");
-    else if (*limit < 1 || *limit > kHighestMoveLimit)
+    else if (*limit < 1 || *limit > kLargestMoveLimit)
         problems.push_back("move limit " + quoted(level.moveLimit) +
                            " is out of range: it must be 1 to " +
-                           std::to_string(kHighestMoveLimit));
+                           std::to_string(kLargestMoveLimit));
     if (!level.board.hasBlocks())
         problems.push_back("no blocks at all");
     if (const std::string caption = captionProblem(level.caption); !caption.empty())

@@ -7,8 +7,6 @@
 
 namespace quorvix {
 
-inline constexpr int kHighestMoveLimit = 99; // what the Max field's two digits hold
-
 // Where a level stands among the others of its file, for the problem only they can show: the
 // assembler refuses the second of two equal labels.
 struct LevelPlace {

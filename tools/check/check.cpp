@@ -271,7 +271,7 @@ class Checker {
             problems << (options_.json ? q(problem) : shown(problem));
         const std::optional<std::int16_t> whole = moveLimitWhole(level.moveLimit);
         CurveLevel& curve = curve_.emplace_back();
-        curve.max = whole && *whole > 0 && *whole <= kHighestMoveLimit ? *whole : 0;
+        curve.max = whole && *whole > 0 && *whole <= kLargestMoveLimit ? *whole : 0;
         // Not searched: its answer is not known.
         curve.pending = true;
         if (!problems.isEmpty()) {
