@@ -1,5 +1,6 @@
 #include "boards.h"
 #include "check.h"
+#include "curve_picture.h"
 #include "listing.h"
 #include "solver.h"
 #include "tiles.h"
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -110,6 +112,9 @@ class CheckTest : public QObject {
         QTest::newRow("no blocks")
             << listing("E", "#......s........................................................", "4")
             << QByteArray("E: no blocks at all\n");
+        QTest::newRow("no moves") << listing("Z", kTwoMoves, "0")
+                                  << QByteArray("Z: move limit \"0\" is out of range: it must be "
+                                                "1 to 99\n");
     }
     void namesWhatIsWrongWithALevel() {
         QFETCH(QByteArray, input);
@@ -220,8 +225,12 @@ class CheckTest : public QObject {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("many") << listing("Two", kTwoMoves, "5")
-                              << QByteArray("Two: solvable in 2 of 5 moves (8 shortest solutions): "
-                                            "L U\n");
+                              << QByteArray("Two: solvable in 2 of 5 moves (8 shortest solutions; "
+                                            "0 traps, 0 forced steps): L U\n");
+        // Right, then no move left, leaves the As apart; down brings them together at once.
+        QTest::newRow("a trap") << listing("Two", kTwoMoves, "2")
+                                << QByteArray("Two: solvable in 2 of 2 moves (8 shortest "
+                                              "solutions; 1 trap, 0 forced steps): L U\n");
         // Right leaves the lower A against the wall; up and down part them.
         QTest::newRow("one") << listing("One",
                                         "A......."
@@ -234,7 +243,19 @@ class CheckTest : public QObject {
                                         "........",
                                         "3")
                              << QByteArray("One: solvable in 1 of 3 moves (the only shortest "
-                                           "solution): L\n");
+                                           "solution; 0 traps, 0 forced steps): L\n");
+        QTest::newRow("forced") << listing("One",
+                                           "A......."
+                                           "..A#...."
+                                           "........"
+                                           "........"
+                                           "........"
+                                           "........"
+                                           "........"
+                                           "........",
+                                           "1")
+                                << QByteArray("One: solvable in 1 of 1 moves (the only shortest "
+                                              "solution; 3 traps, 1 forced step): L\n");
         QTest::newRow("unsolvable")
             << listing("Lone", kLone, "5") << QByteArray("Lone: not solvable within 5 moves\n");
     }
@@ -242,9 +263,23 @@ class CheckTest : public QObject {
         QFETCH(QByteArray, input);
         QFETCH(QByteArray, line);
         QCOMPARE(check({QStringLiteral("--count")}, input).out, line);
-        // JSON has the count either way.
+        // Without --count the line is as it always was.
+        QString plain = QString::fromUtf8(line);
+        plain.remove(QRegularExpression(QStringLiteral(" \\(.*\\)")));
+        QCOMPARE(QString::fromUtf8(check({}, input).out), plain);
+        // JSON has the count and the traps either way.
         const QByteArray json = check({QStringLiteral("--json")}, input).out;
         QCOMPARE(check({QStringLiteral("--json"), QStringLiteral("--count")}, input).out, json);
+        const QRegularExpressionMatch traps =
+            QRegularExpression(QStringLiteral("; (\\d+) traps?, (\\d+) forced"))
+                .match(QString::fromUtf8(line));
+        const QJsonObject object = onlyObject(json);
+        QCOMPARE(object.contains(QStringLiteral("traps")), traps.hasMatch());
+        if (traps.hasMatch()) {
+            QCOMPARE(object.value(QStringLiteral("traps")).toInt(), traps.captured(1).toInt());
+            QCOMPARE(object.value(QStringLiteral("forcedSteps")).toInt(),
+                     traps.captured(2).toInt());
+        }
     }
 
     void memorySizes_data() {
@@ -512,6 +547,79 @@ class CheckTest : public QObject {
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x)
                     QCOMPARE(qGray(image.pixel(16 * c + x, y)) < 128, tilePixelBlack(row[c], x, y));
+    }
+
+    // The pixels of level i's bar counted up from the base line, to the first white one.
+    static int barHeight(const QImage& image, const CurveLayout& layout, int i) {
+        const QRect column = layout.column(i);
+        const int x = column.center().x();
+        int height = 0;
+        while (height < column.height() &&
+               image.pixel(x, column.bottom() - height) != qRgb(255, 255, 255))
+            ++height;
+        return height;
+    }
+    // The distinct greys in the middle of level i's bar, as a printout in grey would show it.
+    static QSet<int> greysOfBar(const QImage& image, const CurveLayout& layout, int i, int height) {
+        QSet<int> greys;
+        const QRect column = layout.column(i);
+        for (int y = column.bottom() - height + 2; y < column.bottom() - 1; ++y)
+            for (int x = column.left() + 2; x < column.right() - 1; ++x)
+                greys.insert(qGray(image.pixel(x, y)));
+        return greys;
+    }
+
+    void curveShowsEachLevelsMovesInPackOrder() {
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("curve.png"));
+        const QByteArray one = "A......."
+                               "..A#...."
+                               "........"
+                               "........"
+                               "........"
+                               "........"
+                               "........"
+                               "........";
+        // 2, 19, 1 (easier than the one before), unsolvable, not checked (refused), 2.
+        const QByteArray input =
+            listing("Two", kTwoMoves, "5") + "\n" +
+            listing("Nineteen", testing::kNineteenMoves, "20") + "\n" +
+            listing("One", one.constData(), "3") + "\n" + listing("Lone", kLone, "5") + "\n" +
+            listing("Refused", kTwoMoves, "9", "GKM") + "\n" + listing("Again", kTwoMoves, "2");
+        const Run r = check({QStringLiteral("--curve"), path, QStringLiteral("-")}, input);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("curve of 6 levels written to " + path.toUtf8()), r.err);
+        const QImage image(path);
+        const std::vector<CurveLevel> levels{{2, 5, false},  {19, 20, false}, {1, 3, false},
+                                             {{}, 5, false}, {{}, 9, true},   {2, 2, false}};
+        const CurveLayout layout(levels, 1);
+        QCOMPARE(image.size(), layout.size());
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32), curvePicture(levels));
+
+        const int two = barHeight(image, layout, 0), nineteen = barHeight(image, layout, 1),
+                  single = barHeight(image, layout, 2);
+        QVERIFY(nineteen > two && two > single && single > 0);
+        QCOMPARE(two, 2 * layout.pixelsPerMove());
+        QCOMPARE(nineteen, 19 * layout.pixelsPerMove());
+        // The last level's Max sits on its bar: a mark as tall as the bar and two pixels more.
+        QCOMPARE(barHeight(image, layout, 5), two + 1);
+        // The drop stands out in grey too: its bar is patterned where a plain bar is one grey.
+        QCOMPARE(greysOfBar(image, layout, 0, two).size(), 1);
+        QVERIFY(greysOfBar(image, layout, 2, single).size() >= 2);
+        QVERIFY(greysOfBar(image, layout, 2, single) != greysOfBar(image, layout, 0, two));
+        // Not checked: an outline up to its Max, hatched, neither solid nor empty.
+        const QSet<int> pending = greysOfBar(image, layout, 4, 9 * layout.pixelsPerMove());
+        QVERIFY(pending.contains(255) && pending.size() >= 2);
+        QVERIFY(!pending.contains(
+            qGray(image.pixel(layout.column(0).center().x(), layout.column(0).bottom()))));
+
+        // Twice the zoom, twice the picture.
+        QCOMPARE(curvePicture(levels, 2).size(), 2 * layout.size());
+        // --play checks nothing to draw.
+        QCOMPARE(check({QStringLiteral("--curve"), path, QStringLiteral("--play"),
+                        QStringLiteral("L"), kEasy})
+                     .code,
+                 2);
     }
 };
 

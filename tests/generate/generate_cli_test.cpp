@@ -108,12 +108,21 @@ class GenerateCliTest : public QObject {
         QCOMPARE(checked.code, 0);
         const QStringList lines = QString::fromUtf8(checked.out).trimmed().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), count);
-        for (int i = 0; i < count; ++i)
-            QCOMPARE(lines[i], QStringLiteral("Gen_%1: solvable in %2 of %3 moves (%4): %5")
-                                   .arg(i + 1)
-                                   .arg(moves)
-                                   .arg(limit)
-                                   .arg(counts[i], solutions[i]));
+        for (int i = 0; i < count; ++i) {
+            const QRegularExpression line(
+                QStringLiteral("^Gen_%1: solvable in %2 of %3 moves \\(%4; (\\d+) traps?, (\\d+) "
+                               "forced steps?\\): %5$")
+                    .arg(i + 1)
+                    .arg(moves)
+                    .arg(limit)
+                    .arg(QRegularExpression::escape(counts[i]),
+                         QRegularExpression::escape(solutions[i])));
+            const QRegularExpressionMatch match = line.match(lines[i]);
+            QVERIFY2(match.hasMatch(), qPrintable(lines[i]));
+            // With the only shortest solution and no move to spare, every other tilt loses.
+            if (unique && limit == moves)
+                QCOMPARE(match.captured(2).toInt(), moves);
+        }
         if (unique)
             QCOMPARE(counts, QStringList(count, QStringLiteral("the only shortest solution")));
     }

@@ -2,14 +2,17 @@
 
 #include "board_picture.h"
 #include "cli_common.h"
+#include "curve_picture.h"
 #include "host_services.h"
 #include "listing.h"
 #include "movelimit.h"
 #include "parse.h"
 #include "password.h"
+#include "problems.h"
 #include "slide.h"
 #include "solver.h"
 #include "terminal_text.h"
+#include "traps.h"
 #include "turn.h"
 #include "utf8.h"
 
@@ -29,6 +32,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <variant>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,14 +61,17 @@ struct Input {
     QByteArray bytes;
 };
 
+// The command line, read.
 struct Options {
     bool json = false;
     std::optional<std::vector<int>> play;
     QString pngDir;
+    QString curvePath;
     int jobs = 1;
     std::size_t memory = 0;
     bool progress = false;
     bool count = false;
+    QStringList files; // "-" for standard input
 };
 
 QString q(const std::string& s) {
@@ -92,27 +99,6 @@ QString quoted(const QString& s) {
 
 std::optional<std::vector<int>> parseMoves(const QString& text) {
     return readMoves(text.toStdString());
-}
-
-QStringList problemsOf(const Level& level, QString (*value)(const std::string&)) {
-    QStringList problems;
-    const PasswordCheck check = examinePassword(level.password);
-    if (check.verdict == PasswordVerdict::BadLength)
-        problems << QStringLiteral("password \"%1\" would be refused by Save: it must have 4 "
-                                   "characters")
-                        .arg(value(excerpt(level.password)));
-    else if (check.verdict == PasswordVerdict::BadCharacter)
-        problems << QStringLiteral("password \"%1\" would be refused by Save: character %2 is "
-                                   "not one of %3")
-                        .arg(value(excerpt(level.password)))
-                        .arg(check.position)
-                        .arg(QLatin1String(PasswordAlphabet.data(), PasswordAlphabet.size()));
-    if (!moveLimitWhole(level.moveLimit))
-        problems << QStringLiteral("move limit \"%1\" is not a whole number")
-                        .arg(value(excerpt(level.moveLimit)));
-    if (!level.board.hasBlocks())
-        problems << QStringLiteral("no blocks at all");
-    return problems;
 }
 
 QString grouped(std::uint64_t n) {
@@ -281,6 +267,9 @@ class Checker {
             record(jsonLine(json, shortest_).toUtf8() + '\n');
     }
 
+    // Every level checked so far, in order, for the curve.
+    const std::vector<CurveLevel>& curve() const { return curve_; }
+
   private:
     // One result, whole, to standard output.
     void record(const QByteArray& bytes) {
@@ -294,9 +283,14 @@ class Checker {
     // `earlier`: the line of an earlier level with the same caption, or 0.
     void check(const Level& level, QJsonObject& json, int earlier) {
         const QString caption = shown(level.caption);
-        QStringList problems = problemsOf(level, options_.json ? q : shown);
-        if (earlier > 0)
-            problems << QStringLiteral("caption also used on line %1").arg(earlier);
+        QStringList problems;
+        for (const std::string& problem : levelProblems(level, LevelPlace{earlier, true}))
+            problems << (options_.json ? q(problem) : shown(problem));
+        const std::optional<std::int16_t> whole = moveLimitWhole(level.moveLimit);
+        CurveLevel& curve = curve_.emplace_back();
+        curve.max = whole && *whole > 0 && *whole <= kLargestMoveLimit ? *whole : 0;
+        // Not searched: its answer is not known.
+        curve.pending = true;
         if (!problems.isEmpty()) {
             allFine_ = false;
             json[QStringLiteral("status")] = QStringLiteral("problem");
@@ -322,6 +316,7 @@ class Checker {
             line->erase();
         json[QStringLiteral("limit")] = limit;
         json[QStringLiteral("states")] = static_cast<double>(result.states);
+        curve.pending = result.status == SolveStatus::GaveUp;
         if (result.status == SolveStatus::GaveUp) {
             const bool stopped = result.reason == GiveUpReason::Stopped;
             (stopped ? stopped_ : gaveUp_) = true;
@@ -342,9 +337,14 @@ class Checker {
             json[QStringLiteral("solution")] = q(movesText(result.moves, ""));
             shortest_ = result.shortestSolutions;
             json[kShortestKey] = shortestValue(shortest_);
+            curve.shortest = static_cast<int>(result.moves.size());
             QString count;
             if (options_.count)
-                count = QStringLiteral(" (%1)").arg(q(shortestSolutionsText(shortest_)));
+                count = QStringLiteral(" (%1; %2)")
+                            .arg(q(shortestSolutionsText(shortest_)),
+                                 traps(level.board, result.moves, solveOptions, json));
+            else if (options_.json)
+                traps(level.board, result.moves, solveOptions, json);
             if (!options_.json)
                 resultLine(QStringLiteral("%1: solvable in %2 of %3 moves%4: %5\n")
                                .arg(caption)
@@ -359,6 +359,30 @@ class Checker {
                 resultLine(
                     QStringLiteral("%1: not solvable within %2 moves\n").arg(caption).arg(limit));
         }
+    }
+
+    // Counts the traps along the solution into `json`; answers the words for the text line.
+    QString traps(const Board& board, const std::vector<int>& moves, SolveOptions solveOptions,
+                  QJsonObject& json) {
+        solveOptions.progress = nullptr;
+        const TrapsResult traps = countTraps(board, moves, solveOptions);
+        if (!traps.complete) {
+            const bool stopped = traps.reason == GiveUpReason::Stopped;
+            (stopped ? stopped_ : gaveUp_) = true;
+            json[QStringLiteral("trapsGaveUp")] =
+                stopped ? QStringLiteral("stopped") : QStringLiteral("memory");
+            return QStringLiteral("traps not counted: ") +
+                   (stopped ? QStringLiteral("stopped")
+                            : QStringLiteral("gave up at ") + memorySizeText(options_.memory));
+        }
+        const auto forced = static_cast<int>(traps.forcedSteps.size());
+        json[QStringLiteral("traps")] = traps.traps;
+        json[QStringLiteral("forcedSteps")] = forced;
+        return QStringLiteral("%1 %2, %3 %4")
+            .arg(traps.traps)
+            .arg(traps.traps == 1 ? QStringLiteral("trap") : QStringLiteral("traps"))
+            .arg(forced)
+            .arg(forced == 1 ? QStringLiteral("forced step") : QStringLiteral("forced steps"));
     }
 
     Board play(const Level& level, QJsonObject& json) {
@@ -406,6 +430,7 @@ class Checker {
     QIODevice& err_;
     QSet<QString> used_;
     QHash<QString, int> captionLines_; // caption -> line of its first level in this input
+    std::vector<CurveLevel> curve_;
     int played_ = 0;
     std::uint64_t shortest_ = 0; // of the level being checked, when it is solvable
     bool allFine_ = true;
@@ -431,8 +456,12 @@ QString safeFileName(const QString& caption) {
     return name.isEmpty() ? QStringLiteral("level") : name;
 }
 
-int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err,
-             const ToolEnvironment& environment) {
+namespace {
+
+// The options of a command line, or the exit code when there is nothing to check: help or the
+// version shown (0), a usage error told on `err` (2).
+std::variant<Options, int> parseOptions(const QStringList& arguments, QIODevice& out,
+                                        QIODevice& err, const ToolEnvironment& environment) {
     const int cores = availableCores();
     const std::size_t physical = physicalMemory(environment);
     QCommandLineParser parser;
@@ -468,8 +497,15 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
                                    QStringLiteral("No progress line on standard error."));
     const QCommandLineOption count(
         QStringLiteral("count"),
-        QStringLiteral("Say with each solvable level how many shortest solutions it has."));
-    parser.addOptions({help, version, json, play, png, jobs, maxMemory, quiet, count});
+        QStringLiteral("Say with each solvable level how many shortest solutions it has, and "
+                       "its traps: the tilts along the solution that lose the level, and the "
+                       "steps where every other tilt loses."));
+    const QCommandLineOption curve(
+        QStringLiteral("curve"),
+        QStringLiteral("Draw the shortest moves and Max of the levels checked, in order, into "
+                       "FILE as a PNG picture."),
+        QStringLiteral("FILE"));
+    parser.addOptions({help, version, json, play, png, jobs, maxMemory, quiet, count, curve});
     parser.addPositionalArgument(
         QStringLiteral("FILE"), QStringLiteral("Listings to read; none or - reads standard input."),
         QStringLiteral("[FILE ...]"));
@@ -547,14 +583,26 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
             return 2;
         }
     }
+    if (parser.isSet(curve)) {
+        if (options.play) {
+            write(err, QStringLiteral("quorvix-check: --curve draws what a check finds; it does "
+                                      "not go with --play\n"));
+            return 2;
+        }
+        options.curvePath = parser.value(curve);
+    }
+    options.files = parser.positionalArguments();
+    if (options.files.isEmpty())
+        options.files << QStringLiteral("-");
+    return options;
+}
 
-    QStringList files = parser.positionalArguments();
-    if (files.isEmpty())
-        files << QStringLiteral("-");
-
+// Checks (or plays) every level of every input in turn; answers the exit code.
+int checkInputs(const Options& options, QIODevice& in, QIODevice& out, QIODevice& err,
+                const ToolEnvironment& environment) {
     Checker checker(options, environment, out, err);
     bool parseFailed = false;
-    for (const QString& file : files) {
+    for (const QString& file : options.files) {
         if (checker.stopped() || checker.outFailed())
             break;
         Input input;
@@ -604,6 +652,17 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
         return 2;
     if (checker.stopped())
         return 130;
+    if (!options.curvePath.isEmpty()) {
+        const auto levels = static_cast<int>(checker.curve().size());
+        if (!writePicture(curvePicture(checker.curve()), options.curvePath)) {
+            write(err, QStringLiteral("quorvix-check: cannot write %1\n").arg(options.curvePath));
+            return 2;
+        }
+        write(err, QStringLiteral("curve of %1 %2 written to %3\n")
+                       .arg(levels)
+                       .arg(levels == 1 ? QStringLiteral("level") : QStringLiteral("levels"),
+                            options.curvePath));
+    }
     if (parseFailed || checker.failed())
         return 2;
     if (options.play)
@@ -611,6 +670,16 @@ int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODev
     if (!checker.allFine())
         return 1;
     return checker.gaveUp() ? 3 : 0;
+}
+
+} // namespace
+
+int runCheck(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err,
+             const ToolEnvironment& environment) {
+    std::variant<Options, int> parsed = parseOptions(arguments, out, err, environment);
+    if (const int* code = std::get_if<int>(&parsed))
+        return *code;
+    return checkInputs(std::get<Options>(parsed), in, out, err, environment);
 }
 
 } // namespace quorvix
