@@ -184,6 +184,9 @@ class GenerateCliTest : public QObject {
         row("single block", {"--moves=5", "--blocks=2,1,2"}, "single BlockB");
         row("no blocks", {"--moves=5", "--blocks=0,0,0"}, "needs blocks");
         row("too many tiles", {"--moves=5", "--blocks=10,10,10", "--walls=33"}, "65 tiles");
+        row("no free cell", {"--moves=5", "--walls=60", "--stones=0", "--blocks=2,2,0"},
+            "no cell of the 64 free");
+        row("memory too small", {"--moves=5", "--max-memory=1"}, "give at least 1M");
         row("blocks malformed", {"--moves=5", "--blocks=2,2"}, "three whole numbers");
         row("template and walls", {"--moves=5", "--template=x.asm", "--walls=3"},
             "leave out --stones and --walls");

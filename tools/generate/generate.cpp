@@ -22,6 +22,8 @@ namespace quorvix {
 namespace {
 
 constexpr const char* kName = "quorvix-generate";
+// The least --max-memory taken: below it every proof gives up and the run would find nothing.
+constexpr std::size_t kLeastProofBytes = std::size_t{1} << 20;
 
 void write(QIODevice& device, const QString& text) {
     device.write(text.toUtf8());
@@ -274,6 +276,12 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
         if (!size)
             return badNumber(maxMemory, QStringLiteral("a positive whole number of bytes with "
                                                        "an optional K, M or G suffix"));
+        // A proof holds some 70K before its first move, even of a board of two blocks.
+        if (*size < kLeastProofBytes)
+            return usageError(err,
+                              QStringLiteral("--max-memory %1 leaves no room for a proof: "
+                                             "give at least %2")
+                                  .arg(parser.value(maxMemory), memorySizeText(kLeastProofBytes)));
         options.memoryBudget = *size;
     }
     if (parser.isSet(timeLimit)) {
