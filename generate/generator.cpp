@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -87,7 +88,7 @@ class Walker {
             out.proved = true;
             if (result.solved()) {
                 score.moves = static_cast<int>(result.moves.size());
-                if (c_.uniqueShortest && score.moves == c_.moves)
+                if (c_.uniqueShortest && (score.moves == c_.moves || c_.longest))
                     score.fewer = ~result.shortestSolutions;
                 shortest = result.shortestSolutions;
             }
@@ -95,7 +96,12 @@ class Walker {
             if (remembered_.size() < kRemembered)
                 remembered_.emplace(key, score);
         }
-        if (score.moves == c_.moves && !solution.empty() && (!c_.uniqueShortest || shortest == 1)) {
+        if (c_.longest) {
+            // Every board better than the walker's own may be a record; the run decides.
+            if (!solution.empty() && (!current_ || score > score_))
+                out.level = GeneratedLevel{*candidate, solution, shortest};
+        } else if (score.moves == c_.moves && !solution.empty() &&
+                   (!c_.uniqueShortest || shortest == 1)) {
             out.level = GeneratedLevel{*candidate, std::move(solution), shortest};
             current_.reset(); // a level found: the next step starts afresh
             return out;
@@ -220,6 +226,7 @@ std::uint64_t runSeed(const GenerateConstraints& c, std::uint64_t seed) {
     for (const int n : c.blocks)
         mix(static_cast<std::uint64_t>(n));
     mix(c.uniqueShortest);
+    mix(c.longest);
     if (c.layout) {
         Board fixed; // the template's blocks are not kept, only their numbers
         for (int i = 0; i < Board::kCells; ++i)
@@ -252,7 +259,7 @@ GenerateResult generate(const GenerateConstraints& constraints, const GenerateOp
                 .count();
         };
     const double start = clock();
-    if (options.count <= 0)
+    if (options.count <= 0 && !constraints.longest)
         return result;
 
     std::vector<Walker> walkers;
@@ -278,16 +285,44 @@ GenerateResult generate(const GenerateConstraints& constraints, const GenerateOp
     bool finished = false;
 
     // Levels whose step every walker has passed can no longer be preceded by another.
+    // With a budget of steps, walker w makes its share of them: the first ones one more.
+    const auto quota = [&](int w) -> std::uint64_t {
+        if (options.steps == 0)
+            return ~std::uint64_t{0};
+        return options.steps / kWalkers +
+               (static_cast<std::uint64_t>(w) < options.steps % kWalkers);
+    };
+    const auto allSpent = [&] {
+        for (int w = 0; w < kWalkers; ++w)
+            if (static_cast<std::uint64_t>(steps[w]) < quota(w))
+                return false;
+        return true;
+    };
+    int record = 0;
     auto release = [&] {
-        const int done = *std::min_element(steps.begin(), steps.end());
+        int done = std::numeric_limits<int>::max();
+        for (int w = 0; w < kWalkers; ++w)
+            if (static_cast<std::uint64_t>(steps[w]) < quota(w))
+                done = std::min(done, steps[w]);
         while (!pending.empty() && pending.begin()->first.first < done &&
-               static_cast<int>(result.levels.size()) < options.count) {
+               (constraints.longest || static_cast<int>(result.levels.size()) < options.count)) {
             GeneratedLevel level = std::move(pending.begin()->second);
             pending.erase(pending.begin());
-            if (kept.insert(boardHash(level.board)).second)
+            if (constraints.longest) {
+                const int moves = static_cast<int>(level.solution.size());
+                if (moves > record &&
+                    (!constraints.uniqueShortest || level.shortestSolutions == 1)) {
+                    record = moves;
+                    result.levels.push_back(std::move(level));
+                }
+            } else if (kept.insert(boardHash(level.board)).second) {
                 result.levels.push_back(std::move(level));
+            }
         }
-        if (static_cast<int>(result.levels.size()) >= options.count) {
+        const bool reached = constraints.longest
+                                 ? record >= constraints.moves
+                                 : static_cast<int>(result.levels.size()) >= options.count;
+        if (reached || allSpent()) {
             finished = true;
             halt.request_stop();
         }
@@ -298,7 +333,8 @@ GenerateResult generate(const GenerateConstraints& constraints, const GenerateOp
         while (!finished && !halt.stop_requested()) {
             int w = -1;
             for (int i = 0; i < kWalkers; ++i)
-                if (!running[i] && (w < 0 || steps[i] < steps[w]))
+                if (!running[i] && static_cast<std::uint64_t>(steps[i]) < quota(i) &&
+                    (w < 0 || steps[i] < steps[w]))
                     w = i;
             if (w < 0) {
                 wake.wait(lock);

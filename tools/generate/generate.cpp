@@ -60,18 +60,22 @@ class ProgressLine {
     void update(const GenerateProgress& p) {
         if (p.seconds <= 1.0)
             return;
-        line_.show(QStringLiteral("%1 of %2 levels, %3 boards proved, %4 s")
-                       .arg(p.found)
-                       .arg(wanted_)
+        const QString levels = wanted_ > 0
+                                   ? QStringLiteral("%1 of %2 levels").arg(p.found).arg(wanted_)
+                                   : QStringLiteral("longest %1 moves").arg(record_);
+        line_.show(QStringLiteral("%1, %2 boards proved, %3 s")
+                       .arg(levels)
                        .arg(p.proofs)
                        .arg(static_cast<int>(p.seconds))
                        .toUtf8());
     }
+    void setRecord(int moves) { record_ = moves; }
     void erase() { line_.erase(); }
 
   private:
     RewrittenLine line_;
-    const int wanted_;
+    const int wanted_; // 0 when looking for the longest
+    int record_ = 0;
 };
 
 } // namespace
@@ -133,8 +137,19 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
     const QCommandLineOption unique =
         option("unique", "Only levels with a single shortest solution.");
     const QCommandLineOption quiet = option("quiet", "No progress line on standard error.");
+    const QCommandLineOption longest =
+        option("longest",
+               "Look for the level with the longest shortest solution within --limit (default "
+               "99) instead of --moves, writing each new record as it is found; the last is the "
+               "longest. Runs for --time-limit (default 60) or --proofs.");
+    const QCommandLineOption proofs =
+        option("proofs",
+               "Stop after N boards tried in all; the levels then do not depend on --jobs, nor on "
+               "how fast the machine is.",
+               "N");
     parser.addOptions({help, version, moves, limit, levels, blocks, stones, walls, layout, seed,
-                       caption, password, unique, jobs, maxMemory, timeLimit, quiet});
+                       caption, password, unique, longest, proofs, jobs, maxMemory, timeLimit,
+                       quiet});
 
     if (!parser.parse(QStringList{QLatin1String(kName)} + arguments))
         return usageError(err, parser.errorText() + QStringLiteral("\nTry --help."));
@@ -157,7 +172,11 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
     constraints.blocks = {3, 4, 2};
     constraints.stones = 2;
     constraints.walls = 12;
-    if (!parser.isSet(moves))
+    const bool climb = parser.isSet(longest);
+    if (climb && (parser.isSet(moves) || parser.isSet(levels)))
+        return usageError(err, QStringLiteral("--longest looks for one record after another "
+                                              "within --limit: leave out --moves and --count"));
+    if (!climb && !parser.isSet(moves))
         return usageError(err, QStringLiteral("--moves N is required"));
     const auto number = [&](const QCommandLineOption& o, int most) -> std::optional<int> {
         return count(parser.value(o), most);
@@ -166,11 +185,16 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
         return usageError(err, QStringLiteral("--%1 takes %2, not \"%3\"")
                                    .arg(o.names().constFirst(), what, parser.value(o)));
     };
-    const auto n = number(moves, kLargestMoveLimit);
-    if (!n)
-        return badNumber(moves,
-                         QStringLiteral("a whole number of moves up to %1").arg(kLargestMoveLimit));
-    constraints.moves = *n;
+    if (climb) {
+        constraints.longest = true;
+        constraints.moves = kLargestMoveLimit;
+    } else {
+        const auto n = number(moves, kLargestMoveLimit);
+        if (!n)
+            return badNumber(
+                moves, QStringLiteral("a whole number of moves up to %1").arg(kLargestMoveLimit));
+        constraints.moves = *n;
+    }
     if (parser.isSet(limit)) {
         const auto l = number(limit, kLargestMoveLimit);
         if (!l || *l == 0)
@@ -178,6 +202,8 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
                 limit,
                 QStringLiteral("a whole number of moves from 1 to %1").arg(kLargestMoveLimit));
         constraints.moveLimit = *l;
+        if (climb)
+            constraints.moves = *l;
     }
     GenerateOptions options;
     if (parser.isSet(levels)) {
@@ -291,21 +317,32 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
             return badNumber(timeLimit, QStringLiteral("a number of seconds above 0"));
         options.timeLimit = seconds;
     }
+    if (parser.isSet(proofs)) {
+        bool ok = false;
+        options.steps = parser.value(proofs).toULongLong(&ok);
+        if (!ok || !plainDigits(parser.value(proofs)) || options.steps == 0)
+            return badNumber(proofs, QStringLiteral("a whole number of boards, at least 1"));
+    }
+    if (climb && !parser.isSet(timeLimit) && !parser.isSet(proofs))
+        options.timeLimit = 60;
     options.stop = environment.stop;
     options.clock = environment.clock;
 
     std::optional<ProgressLine> line;
     if (environment.errIsTerminal && !parser.isSet(quiet)) {
-        line.emplace(err, options.count);
+        line.emplace(err, climb ? 0 : options.count);
         options.progress = [&line](const GenerateProgress& p) { line->update(p); };
     }
     const QString limitText = QString::number(constraints.limit());
     write(out, QStringLiteral("; quorvix-generate --seed %1\r\n").arg(options.seed));
-    int written = 0;
+    int written = 0, record = 0;
     options.found = [&](const GeneratedLevel& level) {
-        if (line)
+        if (line) {
             line->erase();
+            line->setRecord(static_cast<int>(level.solution.size()));
+        }
         ++written;
+        record = static_cast<int>(level.solution.size());
         const std::string listing =
             formatListing((prefix + QStringLiteral("_%1").arg(written)).toStdString(), level.board,
                           limitText.toStdString(), pass);
@@ -318,8 +355,27 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
     const GenerateResult result = generate(constraints, options);
     if (line)
         line->erase();
+    if (climb) {
+        if (written > 0)
+            write(out, QStringLiteral("; the longest: %1 moves, %2_%3\r\n")
+                           .arg(record)
+                           .arg(prefix)
+                           .arg(written));
+        if (result.end != GenerateEnd::Stopped)
+            return 0;
+    }
     switch (result.end) {
-    case GenerateEnd::Done: return 0;
+    case GenerateEnd::Done:
+        if (written < options.count) {
+            write(err, QStringLiteral("%1: the %2 boards of --proofs were tried after %3 of %4 "
+                                      "levels\n")
+                           .arg(QLatin1String(kName))
+                           .arg(options.steps)
+                           .arg(written)
+                           .arg(options.count));
+            return 3;
+        }
+        return 0;
     case GenerateEnd::TimeLimit:
         write(err, QStringLiteral("%1: the time limit came after %2 of %3 levels\n")
                        .arg(QLatin1String(kName))
