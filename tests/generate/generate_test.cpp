@@ -231,6 +231,37 @@ TEST(Generate, AnyOptionThatShapesTheLevelGivesOtherBoards) {
     }
 }
 
+// Each record is proved again from scratch: its shortest solution is as long as it says, and
+// longer than the record before; a budget of steps gives the same records on 1 and 8 threads.
+TEST(Generate, TheLongestClimbsThroughRecordsThatAreEachProved) {
+    GenerateConstraints c = constraintsFor(40, {3, 4, 2}, 2, 12);
+    c.longest = true;
+    GenerateOptions o;
+    o.seed = 3;
+    o.steps = 400;
+    o.memoryBudget = std::size_t(256) << 20;
+    o.threads = 1;
+    const GenerateResult one = generate(c, o);
+    o.threads = 8;
+    const GenerateResult eight = generate(c, o);
+    ASSERT_EQ(one.end, GenerateEnd::Done);
+    ASSERT_GE(one.levels.size(), 3u);
+    ASSERT_EQ(one.levels.size(), eight.levels.size());
+    std::size_t before = 0;
+    for (std::size_t i = 0; i < one.levels.size(); ++i) {
+        const GeneratedLevel& level = one.levels[i];
+        EXPECT_EQ(level.board, eight.levels[i].board) << "record " << i;
+        EXPECT_GT(level.solution.size(), before) << "record " << i;
+        before = level.solution.size();
+        SolveOptions check;
+        check.moveLimit = c.moves;
+        const SolveResult proof = solve(level.board, check);
+        ASSERT_TRUE(proof.solved()) << level.board.picture();
+        EXPECT_EQ(proof.moves, level.solution);
+        EXPECT_EQ(proof.shortestSolutions, level.shortestSolutions);
+    }
+}
+
 TEST(Generate, ATemplateKeepsItsWallsAndStonesWhereTheyAre) {
     constexpr const char* kLayout = "#......#"
                                     ".s..#..."
