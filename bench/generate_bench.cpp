@@ -131,7 +131,7 @@ BENCHMARK(BM_Base)->Apply(goals);
 // arg 0: seconds. The counter gives the longest shortest solution found, within 99 moves.
 void BM_Longest(benchmark::State& state) {
     GenerateConstraints c;
-    c.moves = kMaxGeneratedLimit;
+    c.moves = kLargestMoveLimit;
     c.longest = true;
     c.blocks = {3, 4, 2};
     c.stones = 2;
