@@ -1,5 +1,9 @@
 #include "constraints.h"
 
+#include "dead.h"
+
+#include <vector>
+
 namespace quorvix {
 
 namespace {
@@ -9,6 +13,78 @@ constexpr int kMostApart = Board::kCells / 2;
 
 const char* kindName(int kind) {
     return tileName(static_cast<TileCode>(BlockA + kind));
+}
+
+// Whether the blocks can be shared out over the template's regions (cells joined left, right, up
+// or down past no wall) so that the board may be cleared at all: a block never leaves its
+// region, so each region needs none or at least two of each kind, and a free cell besides, or
+// nothing in it ever moves (and like blocks start apart). `room` holds each region's cells
+// that no stone takes.
+bool blocksFit(const std::vector<int>& room, const std::array<int, 3>& blocks) {
+    constexpr int kSpan = kMostApart + 1;
+    const auto index = [](int a, int b, int c) { return (a * kSpan + b) * kSpan + c; };
+    std::vector<char> left(kSpan * kSpan * kSpan, 0); // the blocks still to place
+    left[index(blocks[0], blocks[1], blocks[2])] = 1;
+    for (const int cells : room) {
+        const int most = cells - 1;
+        if (most < 2)
+            continue;
+        std::vector<char> next = left;
+        for (int a = 0; a < kSpan; ++a)
+            for (int b = 0; b < kSpan; ++b)
+                for (int c = 0; c < kSpan; ++c) {
+                    if (!left[index(a, b, c)])
+                        continue;
+                    // Put x, y, z here: each 0 or 2 or more, leaving none or 2 or more.
+                    const auto fine = [](int put, int had) { return put != 1 && had - put != 1; };
+                    for (int x = 0; x <= a && x <= most; ++x) {
+                        if (!fine(x, a))
+                            continue;
+                        for (int y = 0; y <= b && x + y <= most; ++y) {
+                            if (!fine(y, b))
+                                continue;
+                            for (int z = 0; z <= c && x + y + z <= most; ++z)
+                                if (fine(z, c))
+                                    next[index(a - x, b - y, c - z)] = 1;
+                        }
+                    }
+                }
+        left.swap(next);
+        if (left[0])
+            return true;
+    }
+    return left[0] != 0;
+}
+
+// Why the template's regions cannot hold the blocks, or nothing when they can.
+std::optional<std::string> layoutProblem(const Board& layout, const std::array<int, 3>& blocks) {
+    std::uint64_t walls = 0;
+    for (int i = 0; i < Board::kCells; ++i)
+        if (layout.at(i) == Wall)
+            walls |= std::uint64_t{1} << i;
+    std::array<std::uint64_t, 32> regions{};
+    const int n = LoneBlockTest::regions(walls, regions);
+    std::vector<int> room;
+    int usable = 0;
+    for (int r = 0; r < n; ++r) {
+        int cells = 0;
+        for (int i = 0; i < Board::kCells; ++i)
+            if ((regions[r] >> i & 1) && layout.at(i) != Stone)
+                ++cells;
+        room.push_back(cells);
+        if (cells >= 3)
+            usable += cells - 1;
+    }
+    if (blocksFit(room, blocks))
+        return std::nullopt;
+    const int asked = blocks[0] + blocks[1] + blocks[2];
+    if (usable < asked)
+        return "the template's walls and stones leave room for " + std::to_string(usable) +
+               " of the " + std::to_string(asked) +
+               " blocks (a block never leaves the cells walls close round it, and those need "
+               "a free cell for anything to move)";
+    return "the template's walls part the board so that some kind would have a single block "
+           "in a closed-off region, where it can never be cleared";
 }
 
 } // namespace
@@ -71,6 +147,11 @@ std::optional<std::string> constraintsProblem(const GenerateConstraints& c) {
     if (fixed + blocks > Board::kCells)
         return std::to_string(fixed + blocks) + " tiles do not fit on the " +
                std::to_string(Board::kCells) + " cells";
+    if (fixed + blocks == Board::kCells)
+        return std::to_string(fixed + blocks) + " tiles leave no cell of the " +
+               std::to_string(Board::kCells) + " free, so no tile could ever move";
+    if (c.layout)
+        return layoutProblem(*c.layout, c.blocks);
     return std::nullopt;
 }
 

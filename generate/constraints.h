@@ -22,6 +22,9 @@ struct GenerateConstraints {
     std::optional<Board> layout;
     // Exactly one shortest solution.
     bool uniqueShortest = false;
+    // Look for the longest shortest solution instead, of at most `moves` moves: every level
+    // released is a record, longer than the one before.
+    bool longest = false;
 
     int limit() const { return moveLimit > 0 ? moveLimit : moves; }
 };

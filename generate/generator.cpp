@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,10 +23,14 @@ namespace {
 // Fixed, so that the walkers' paths never depend on the number of threads; more than the cores
 // of most machines, so that every core has a walker to advance.
 constexpr int kWalkers = 32;
-// Steps without a better board before a walker starts afresh. Boards near the goal are the
-// dearest to prove, so short climbs from many boards beat long ones from few: with 25 and 30
-// moves, 8 took half the time of 8 + 2 N for as many or fewer proofs per level.
+// Steps without a better board before a walker starts afresh: kPatience, and one more for each
+// move of the board's shortest solution. Near the goal a change betters a board one time in
+// twenty (one in five at 10 moves), so a flat 8 threw away most climbs that had got far; with
+// the extra steps the median of a 40-move unique level (seeds 1-5) fell from 16.9 to 5.5 s.
 constexpr int kPatience = 8;
+// In this many changes in a hundred a tile steps to a free neighbouring cell, which keeps more
+// of a good board than a move anywhere: with it, 5.5 -> 3.9 s on the same seeds.
+constexpr int kLocalPercent = 50;
 // A walker keeps what it has proved since its last fresh board, up to this many boards.
 constexpr std::size_t kRemembered = 4096;
 
@@ -59,7 +64,7 @@ class Walker {
 
     StepOutcome step(const SolveOptions& base) {
         StepOutcome out;
-        const bool fresh = !current_ || sinceBetter_ >= kPatience;
+        const bool fresh = !current_ || sinceBetter_ >= kPatience + std::max(0, score_.moves);
         std::optional<Board> candidate = fresh ? freshBoard() : changed(*current_);
         if (!candidate)
             return out;
@@ -83,7 +88,7 @@ class Walker {
             out.proved = true;
             if (result.solved()) {
                 score.moves = static_cast<int>(result.moves.size());
-                if (c_.uniqueShortest && score.moves == c_.moves)
+                if (c_.uniqueShortest && (score.moves == c_.moves || c_.longest))
                     score.fewer = ~result.shortestSolutions;
                 shortest = result.shortestSolutions;
             }
@@ -91,7 +96,12 @@ class Walker {
             if (remembered_.size() < kRemembered)
                 remembered_.emplace(key, score);
         }
-        if (score.moves == c_.moves && !solution.empty() && (!c_.uniqueShortest || shortest == 1)) {
+        if (c_.longest) {
+            // Every board better than the walker's own may be a record; the run decides.
+            if (!solution.empty() && (!current_ || score > score_))
+                out.level = GeneratedLevel{*candidate, solution, shortest};
+        } else if (score.moves == c_.moves && !solution.empty() &&
+                   (!c_.uniqueShortest || shortest == 1)) {
             out.level = GeneratedLevel{*candidate, std::move(solution), shortest};
             current_.reset(); // a level found: the next step starts afresh
             return out;
@@ -168,7 +178,19 @@ class Walker {
                     if (movable(board.at(i)))
                         cells[n++] = i;
                 const int a = cells[rng_.below(n)];
-                if (rng_.below(3) < 2) {
+                if (rng_.below(100) < kLocalPercent) {
+                    int near[4], m = 0;
+                    const int col = a % Board::kSide;
+                    for (const int to : {col > 0 ? a - 1 : -1, col < Board::kSide - 1 ? a + 1 : -1,
+                                         a - Board::kSide, a + Board::kSide})
+                        if (to >= 0 && to < Board::kCells && board.at(to) == Blank)
+                            near[m++] = to;
+                    if (m == 0)
+                        continue;
+                    const int to = near[rng_.below(m)];
+                    board.set(to, board.at(a));
+                    board.set(a, Blank);
+                } else if (rng_.below(3) < 2) {
                     const int to = randomCell(board, blank);
                     if (to < 0)
                         continue;
@@ -195,6 +217,31 @@ class Walker {
     std::unordered_map<std::uint64_t, Score> remembered_;
 };
 
+// The seed mixed with everything that shapes a level, so that runs asking for different levels
+// never walk the same boards: without it a seed gave near-copies at 14 and at 17 moves.
+std::uint64_t runSeed(const GenerateConstraints& c, std::uint64_t seed) {
+    std::uint64_t h = seed;
+    const auto mix = [&h](std::uint64_t v) { h = Random(h ^ (v * 0x9E3779B97F4A7C15ULL)).next(); };
+    mix(static_cast<std::uint64_t>(c.moves));
+    for (const int n : c.blocks)
+        mix(static_cast<std::uint64_t>(n));
+    mix(c.uniqueShortest);
+    mix(c.longest);
+    if (c.layout) {
+        Board fixed; // the template's blocks are not kept, only their numbers
+        for (int i = 0; i < Board::kCells; ++i)
+            if (!pairs(c.layout->at(i)))
+                fixed.set(i, c.layout->at(i));
+        mix(1);
+        mix(boardHash(fixed));
+    } else {
+        mix(0);
+        mix(static_cast<std::uint64_t>(c.walls));
+        mix(static_cast<std::uint64_t>(c.stones));
+    }
+    return h;
+}
+
 std::uint64_t walkerSeed(std::uint64_t seed, int walker) {
     Random mix(seed ^ (0xA0761D6478BD642FULL * static_cast<std::uint64_t>(walker + 1)));
     return mix.next();
@@ -212,13 +259,13 @@ GenerateResult generate(const GenerateConstraints& constraints, const GenerateOp
                 .count();
         };
     const double start = clock();
-    if (options.count <= 0)
+    if (options.count <= 0 && !constraints.longest)
         return result;
 
     std::vector<Walker> walkers;
     walkers.reserve(kWalkers);
     for (int w = 0; w < kWalkers; ++w)
-        walkers.emplace_back(constraints, walkerSeed(options.seed, w));
+        walkers.emplace_back(constraints, walkerSeed(runSeed(constraints, options.seed), w));
 
     std::stop_source halt;
     std::stop_callback forward(options.stop, [&halt] { halt.request_stop(); });
@@ -238,16 +285,44 @@ GenerateResult generate(const GenerateConstraints& constraints, const GenerateOp
     bool finished = false;
 
     // Levels whose step every walker has passed can no longer be preceded by another.
+    // With a budget of steps, walker w makes its share of them: the first ones one more.
+    const auto quota = [&](int w) -> std::uint64_t {
+        if (options.steps == 0)
+            return ~std::uint64_t{0};
+        return options.steps / kWalkers +
+               (static_cast<std::uint64_t>(w) < options.steps % kWalkers);
+    };
+    const auto allSpent = [&] {
+        for (int w = 0; w < kWalkers; ++w)
+            if (static_cast<std::uint64_t>(steps[w]) < quota(w))
+                return false;
+        return true;
+    };
+    int record = 0;
     auto release = [&] {
-        const int done = *std::min_element(steps.begin(), steps.end());
+        int done = std::numeric_limits<int>::max();
+        for (int w = 0; w < kWalkers; ++w)
+            if (static_cast<std::uint64_t>(steps[w]) < quota(w))
+                done = std::min(done, steps[w]);
         while (!pending.empty() && pending.begin()->first.first < done &&
-               static_cast<int>(result.levels.size()) < options.count) {
+               (constraints.longest || static_cast<int>(result.levels.size()) < options.count)) {
             GeneratedLevel level = std::move(pending.begin()->second);
             pending.erase(pending.begin());
-            if (kept.insert(boardHash(level.board)).second)
+            if (constraints.longest) {
+                const int moves = static_cast<int>(level.solution.size());
+                if (moves > record &&
+                    (!constraints.uniqueShortest || level.shortestSolutions == 1)) {
+                    record = moves;
+                    result.levels.push_back(std::move(level));
+                }
+            } else if (kept.insert(boardHash(level.board)).second) {
                 result.levels.push_back(std::move(level));
+            }
         }
-        if (static_cast<int>(result.levels.size()) >= options.count) {
+        const bool reached = constraints.longest
+                                 ? record >= constraints.moves
+                                 : static_cast<int>(result.levels.size()) >= options.count;
+        if (reached || allSpent()) {
             finished = true;
             halt.request_stop();
         }
@@ -258,7 +333,8 @@ GenerateResult generate(const GenerateConstraints& constraints, const GenerateOp
         while (!finished && !halt.stop_requested()) {
             int w = -1;
             for (int i = 0; i < kWalkers; ++i)
-                if (!running[i] && (w < 0 || steps[i] < steps[w]))
+                if (!running[i] && static_cast<std::uint64_t>(steps[i]) < quota(i) &&
+                    (w < 0 || steps[i] < steps[w]))
                     w = i;
             if (w < 0) {
                 wake.wait(lock);

@@ -33,6 +33,10 @@ struct GenerateOptions {
     // 0 for no budget.
     std::size_t memoryBudget = 0;
     std::stop_token stop;
+    // Steps the walkers make in all (each proves a board, or finds it among those it proved
+    // before), shared out among them in a fixed way; 0 for no budget. A run that spends them
+    // ends as Done, with the same levels for any number of threads.
+    std::uint64_t steps = 0;
     // Seconds for the whole run; 0 for no limit.
     double timeLimit = 0;
     // Seconds since any fixed moment; the steady clock when empty.
@@ -63,6 +67,11 @@ struct GenerateResult {
 // path follows from the seed and its number alone, and levels are released in the order of
 // (step, walker), so the same seed gives the same levels in the same order on any number of
 // threads. A time limit or stop request ends the run with the levels released so far.
+//
+// With `constraints.longest` the walkers climb without a goal within `constraints.moves`, and
+// each level released is a record, in the same order: the first board proved, then each one
+// whose shortest solution is longer than every one before it (`count` is not used). The run
+// ends at the time limit or the budget of steps, or when a record needs `constraints.moves`.
 GenerateResult generate(const GenerateConstraints& constraints, const GenerateOptions& options);
 
 } // namespace quorvix

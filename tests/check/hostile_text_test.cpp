@@ -95,12 +95,12 @@ TEST(PasteBack, FailsExactlyForTheCaptionsTheEditorWarnsOf) {
     const struct {
         std::string caption;
         std::string problem;
-    } cases[] = {{";x", comment},     {"  ;x", comment},   {"\t ;", comment},
-                 {"a\n;b", lineBreak},  {"a\nb", lineBreak}, {"ab\n", lineBreak},
-                 {"\r\n", lineBreak}, {"x;", ""},          {"", ""},
-                 {"  ", ""},          {" x ;", ""},        {"Level1_0", ""},
-                 {":;", ""},          {"\xC2\xA0;x", ""},  {"\r;x", ""},
-                 {"a\rb\r", ""},      {"\x1b[2J", ""},     {std::string("n\0l", 3), ""}};
+    } cases[] = {{";x", comment},      {"  ;x", comment},   {"\t ;", comment},
+                 {"a\n;b", lineBreak}, {"a\nb", lineBreak}, {"ab\n", lineBreak},
+                 {"\r\n", lineBreak},  {"x;", ""},          {"", ""},
+                 {"  ", ""},           {" x ;", ""},        {"Level1_0", ""},
+                 {":;", ""},           {"\xC2\xA0;x", ""},  {"\r;x", ""},
+                 {"a\rb\r", ""},       {"\x1b[2J", ""},     {std::string("n\0l", 3), ""}};
     for (const auto& c : cases) {
         const PastedLevel back = readPastedLevel(formatListing(c.caption, Board{}, "4", "GKMW"));
         EXPECT_EQ(captionProblem(c.caption), c.problem) << c.caption;

@@ -140,6 +140,39 @@ class GenerateCliTest : public QObject {
         QVERIFY(other.out != one.out);
     }
 
+    // Records rise, quorvix-check proves each, and a budget of boards makes the pack the same
+    // on one thread and on eight.
+    void theLongestWritesRisingRecordsThatDoNotDependOnTheJobs() {
+        const QStringList args{QStringLiteral("--longest"), QStringLiteral("--limit=40"),
+                               QStringLiteral("--proofs=300"), QStringLiteral("--seed=5")};
+        const Run one = generateWith(args + QStringList{QStringLiteral("--jobs=1")});
+        const Run eight = generateWith(args + QStringList{QStringLiteral("--jobs=8")});
+        QCOMPARE(one.code, 0);
+        QCOMPARE(eight.code, 0);
+        QCOMPARE(one.out, eight.out);
+        const QRegularExpression comment(QStringLiteral("^; (\\d+) moves, "),
+                                         QRegularExpression::MultilineOption);
+        QList<int> records;
+        for (auto m = comment.globalMatch(QString::fromUtf8(one.out)); m.hasNext();)
+            records << m.next().captured(1).toInt();
+        QVERIFY2(records.size() >= 3, one.out.constData());
+        for (qsizetype i = 1; i < records.size(); ++i)
+            QVERIFY2(records[i] > records[i - 1], one.out.constData());
+        QVERIFY(one.out.endsWith(QStringLiteral("; the longest: %1 moves, Level_%2\r\n")
+                                     .arg(records.last())
+                                     .arg(records.size())
+                                     .toUtf8()));
+        const Run checked = checkPack(one.out);
+        QCOMPARE(checked.code, 0);
+        const QStringList lines = QString::fromUtf8(checked.out).trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), records.size());
+        for (qsizetype i = 0; i < records.size(); ++i)
+            QVERIFY2(lines[i].startsWith(QStringLiteral("Level_%1: solvable in %2 of 40 moves")
+                                             .arg(i + 1)
+                                             .arg(records[i])),
+                     qPrintable(lines[i]));
+    }
+
     void aTemplateKeepsItsWallsAndStonesAndGivesTheBlockCounts() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("template.asm"));
@@ -193,6 +226,11 @@ class GenerateCliTest : public QObject {
         row("single block", {"--moves=5", "--blocks=2,1,2"}, "single BlockB");
         row("no blocks", {"--moves=5", "--blocks=0,0,0"}, "needs blocks");
         row("too many tiles", {"--moves=5", "--blocks=10,10,10", "--walls=33"}, "65 tiles");
+        row("no free cell", {"--moves=5", "--walls=60", "--stones=0", "--blocks=2,2,0"},
+            "no cell of the 64 free");
+        row("longest with moves", {"--longest", "--moves=20"}, "leave out --moves");
+        row("proofs zero", {"--moves=5", "--proofs=0"}, "--proofs takes");
+        row("memory too small", {"--moves=5", "--max-memory=1"}, "give at least 1M");
         row("blocks malformed", {"--moves=5", "--blocks=2,2"}, "three whole numbers");
         row("template and walls", {"--moves=5", "--template=x.asm", "--walls=3"},
             "leave out --stones and --walls");

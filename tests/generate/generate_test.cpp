@@ -97,7 +97,51 @@ INSTANTIATE_TEST_SUITE_P(
                                                                "########"
                                                                "########"
                                                                "ssssss.."),
-                "66 tiles"}),
+                "66 tiles"},
+        Problem{"NoCellFree", constraintsFor(5, {2, 2, 0}, 0, 60), "no cell of the 64 free"},
+        Problem{"SparseTemplate",
+                withLayout(constraintsFor(20, {3, 4, 2}, 0, 0), "........"
+                                                                "........"
+                                                                "...#...."
+                                                                "........"
+                                                                "........"
+                                                                "....#..."
+                                                                "........"
+                                                                "........"),
+                nullptr},
+        // The only open cells are walled in alone: nothing in them can ever move.
+        Problem{"TemplateBlocksWalledIn",
+                withLayout(constraintsFor(4, {2, 0, 0}, 0, 0), "#.######"
+                                                               "###.####"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "######.#"
+                                                               "########"
+                                                               "########"),
+                "room for 0 of the 2 blocks"},
+        // Two regions of three cells: room for four blocks, but three of a kind cannot be split
+        // into pairs, and all three need four cells.
+        Problem{"TemplateSplitsAKind",
+                withLayout(constraintsFor(4, {3, 0, 0}, 0, 0), "...#####"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "#####..."),
+                "single block"},
+        Problem{"TemplateTwoRegionsForTwoKinds",
+                withLayout(constraintsFor(4, {2, 2, 0}, 0, 0), "...#####"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "########"
+                                                               "#####..."),
+                nullptr}),
     [](const ::testing::TestParamInfo<Problem>& info) { return std::string(info.param.name); });
 
 struct Goal {
@@ -159,6 +203,63 @@ TEST(Generate, TheSeedAloneFixesTheLevelsAndTheirOrder) {
         EXPECT_EQ(one.levels[i].board, eight.levels[i].board) << "level " << i;
     const GenerateResult other = run(c, 8, 8, 8);
     EXPECT_NE(other.levels.front().board, one.levels.front().board);
+}
+
+int cellsApart(const Board& a, const Board& b) {
+    int n = 0;
+    for (int i = 0; i < Board::kCells; ++i)
+        n += a.at(i) != b.at(i);
+    return n;
+}
+
+// With one seed, a run that asks for another level walks other boards: its first level is no
+// near-copy of the first run's (once 14 and 17 moves gave boards two cells apart).
+TEST(Generate, AnyOptionThatShapesTheLevelGivesOtherBoards) {
+    const GenerateConstraints base = constraintsFor(14, {3, 4, 2}, 2, 12);
+    GenerateConstraints moves = base, blocks = base, walls = base, unique = single(base);
+    moves.moves = 17;
+    blocks.blocks = {4, 4, 2};
+    walls.walls = 13;
+    const Board first = run(base, 1, 11).levels.at(0).board;
+    for (const auto& [name, c] : {std::pair{"moves", moves}, std::pair{"blocks", blocks},
+                                  std::pair{"walls", walls}, std::pair{"unique", unique}}) {
+        const GenerateResult other = run(c, 1, 11);
+        ASSERT_EQ(other.levels.size(), 1u) << name;
+        EXPECT_GE(cellsApart(first, other.levels[0].board), 12) << name << "\n"
+                                                                << first.picture() << "\n"
+                                                                << other.levels[0].board.picture();
+    }
+}
+
+// Each record is proved again from scratch: its shortest solution is as long as it says, and
+// longer than the record before; a budget of steps gives the same records on 1 and 8 threads.
+TEST(Generate, TheLongestClimbsThroughRecordsThatAreEachProved) {
+    GenerateConstraints c = constraintsFor(40, {3, 4, 2}, 2, 12);
+    c.longest = true;
+    GenerateOptions o;
+    o.seed = 3;
+    o.steps = 400;
+    o.memoryBudget = std::size_t(256) << 20;
+    o.threads = 1;
+    const GenerateResult one = generate(c, o);
+    o.threads = 8;
+    const GenerateResult eight = generate(c, o);
+    ASSERT_EQ(one.end, GenerateEnd::Done);
+    ASSERT_GE(one.levels.size(), 3u);
+    ASSERT_EQ(one.levels.size(), eight.levels.size());
+    std::size_t before = 0;
+    for (std::size_t i = 0; i < one.levels.size(); ++i) {
+        const GeneratedLevel& level = one.levels[i];
+        EXPECT_EQ(level.board, eight.levels[i].board) << "record " << i;
+        EXPECT_GT(level.solution.size(), before) << "record " << i;
+        before = level.solution.size();
+        SolveOptions check;
+        check.moveLimit = c.moves;
+        const SolveResult proof = solve(level.board, check);
+        ASSERT_TRUE(proof.solved()) << level.board.picture();
+        EXPECT_EQ(proof.moves, level.solution);
+        EXPECT_EQ(proof.shortestSolutions, level.shortestSolutions);
+    }
 }
 
 TEST(Generate, ATemplateKeepsItsWallsAndStonesWhereTheyAre) {

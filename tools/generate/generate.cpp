@@ -23,6 +23,8 @@ namespace quorvix {
 namespace {
 
 constexpr const char* kName = "quorvix-generate";
+// The least --max-memory taken: below it every proof gives up and the run would find nothing.
+constexpr std::size_t kLeastProofBytes = std::size_t{1} << 20;
 
 void write(QIODevice& device, const QString& text) {
     device.write(text.toUtf8());
@@ -59,18 +61,22 @@ class ProgressLine {
     void update(const GenerateProgress& p) {
         if (p.seconds <= 1.0)
             return;
-        line_.show(QStringLiteral("%1 of %2 levels, %3 boards proved, %4 s")
-                       .arg(p.found)
-                       .arg(wanted_)
+        const QString levels = wanted_ > 0
+                                   ? QStringLiteral("%1 of %2 levels").arg(p.found).arg(wanted_)
+                                   : QStringLiteral("longest %1 moves").arg(record_);
+        line_.show(QStringLiteral("%1, %2 boards proved, %3 s")
+                       .arg(levels)
                        .arg(p.proofs)
                        .arg(static_cast<int>(p.seconds))
                        .toUtf8());
     }
+    void setRecord(int moves) { record_ = moves; }
     void erase() { line_.erase(); }
 
   private:
     RewrittenLine line_;
-    const int wanted_;
+    const int wanted_; // 0 when looking for the longest
+    int record_ = 0;
 };
 
 } // namespace
@@ -132,8 +138,19 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
     const QCommandLineOption unique =
         option("unique", "Only levels with a single shortest solution.");
     const QCommandLineOption quiet = option("quiet", "No progress line on standard error.");
+    const QCommandLineOption longest =
+        option("longest",
+               "Look for the level with the longest shortest solution within --limit (default "
+               "99) instead of --moves, writing each new record as it is found; the last is the "
+               "longest. Runs for --time-limit (default 60) or --proofs.");
+    const QCommandLineOption proofs =
+        option("proofs",
+               "Stop after N boards tried in all; the levels then do not depend on --jobs, nor on "
+               "how fast the machine is.",
+               "N");
     parser.addOptions({help, version, moves, limit, levels, blocks, stones, walls, layout, seed,
-                       caption, password, unique, jobs, maxMemory, timeLimit, quiet});
+                       caption, password, unique, longest, proofs, jobs, maxMemory, timeLimit,
+                       quiet});
 
     if (!parser.parse(QStringList{QLatin1String(kName)} + arguments))
         return usageError(err, parser.errorText() + QStringLiteral("\nTry --help."));
@@ -156,7 +173,11 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
     constraints.blocks = {3, 4, 2};
     constraints.stones = 2;
     constraints.walls = 12;
-    if (!parser.isSet(moves))
+    const bool climb = parser.isSet(longest);
+    if (climb && (parser.isSet(moves) || parser.isSet(levels)))
+        return usageError(err, QStringLiteral("--longest looks for one record after another "
+                                              "within --limit: leave out --moves and --count"));
+    if (!climb && !parser.isSet(moves))
         return usageError(err, QStringLiteral("--moves N is required"));
     const auto number = [&](const QCommandLineOption& o, int most) -> std::optional<int> {
         return count(parser.value(o), most);
@@ -165,11 +186,16 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
         return usageError(err, QStringLiteral("--%1 takes %2, not \"%3\"")
                                    .arg(o.names().constFirst(), what, parser.value(o)));
     };
-    const auto n = number(moves, kLargestMoveLimit);
-    if (!n)
-        return badNumber(moves,
-                         QStringLiteral("a whole number of moves up to %1").arg(kLargestMoveLimit));
-    constraints.moves = *n;
+    if (climb) {
+        constraints.longest = true;
+        constraints.moves = kLargestMoveLimit;
+    } else {
+        const auto n = number(moves, kLargestMoveLimit);
+        if (!n)
+            return badNumber(
+                moves, QStringLiteral("a whole number of moves up to %1").arg(kLargestMoveLimit));
+        constraints.moves = *n;
+    }
     if (parser.isSet(limit)) {
         const auto l = number(limit, kLargestMoveLimit);
         if (!l || *l == 0)
@@ -177,6 +203,8 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
                 limit,
                 QStringLiteral("a whole number of moves from 1 to %1").arg(kLargestMoveLimit));
         constraints.moveLimit = *l;
+        if (climb)
+            constraints.moves = *l;
     }
     GenerateOptions options;
     if (parser.isSet(levels)) {
@@ -276,6 +304,12 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
         if (!size)
             return badNumber(maxMemory, QStringLiteral("a positive whole number of bytes with "
                                                        "an optional K, M or G suffix"));
+        // A proof holds some 70K before its first move, even of a board of two blocks.
+        if (*size < kLeastProofBytes)
+            return usageError(err,
+                              QStringLiteral("--max-memory %1 leaves no room for a proof: "
+                                             "give at least %2")
+                                  .arg(parser.value(maxMemory), memorySizeText(kLeastProofBytes)));
         options.memoryBudget = *size;
     }
     if (parser.isSet(timeLimit)) {
@@ -285,6 +319,14 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
             return badNumber(timeLimit, QStringLiteral("a number of seconds above 0"));
         options.timeLimit = seconds;
     }
+    if (parser.isSet(proofs)) {
+        bool ok = false;
+        options.steps = parser.value(proofs).toULongLong(&ok);
+        if (!ok || !plainDigits(parser.value(proofs)) || options.steps == 0)
+            return badNumber(proofs, QStringLiteral("a whole number of boards, at least 1"));
+    }
+    if (climb && !parser.isSet(timeLimit) && !parser.isSet(proofs))
+        options.timeLimit = 60;
     // A level that standard output does not take ends the run as a stop request would.
     std::stop_source stop;
     const std::stop_callback forward(environment.stop, [&stop] { stop.request_stop(); });
@@ -293,18 +335,20 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
 
     std::optional<ProgressLine> line;
     if (environment.errIsTerminal && !parser.isSet(quiet)) {
-        line.emplace(err, environment.terminalColumns, options.count);
+        line.emplace(err, environment.terminalColumns, climb ? 0 : options.count);
         options.progress = [&line](const GenerateProgress& p) { line->update(p); };
     }
     const QString limitText = QString::number(constraints.limit());
     if (!writeRecord(out,
                      QStringLiteral("; quorvix-generate --seed %1\r\n").arg(options.seed).toUtf8()))
         return 2;
-    int written = 0;
+    int written = 0, longest = 0;
     bool outFailed = false;
     options.found = [&](const GeneratedLevel& level) {
-        if (line)
+        if (line) {
             line->erase();
+            line->setRecord(static_cast<int>(level.solution.size()));
+        }
         if (outFailed)
             return;
         const std::string listing =
@@ -321,6 +365,7 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
             QByteArray::fromStdString(listing) + "\r\n";
         if (writeRecord(out, record)) {
             ++written;
+            longest = static_cast<int>(level.solution.size());
         } else {
             outFailed = true;
             stop.request_stop();
@@ -331,8 +376,29 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
         line->erase();
     if (outFailed)
         return 2;
+    if (climb) {
+        if (written > 0 &&
+            !writeRecord(out, QStringLiteral("; the longest: %1 moves, %2_%3\r\n")
+                                  .arg(longest)
+                                  .arg(prefix)
+                                  .arg(written)
+                                  .toUtf8()))
+            return 2;
+        if (result.end != GenerateEnd::Stopped)
+            return 0;
+    }
     switch (result.end) {
-    case GenerateEnd::Done: return 0;
+    case GenerateEnd::Done:
+        if (written < options.count) {
+            write(err, QStringLiteral("%1: the %2 boards of --proofs were tried after %3 of %4 "
+                                      "levels\n")
+                           .arg(QLatin1String(kName))
+                           .arg(options.steps)
+                           .arg(written)
+                           .arg(options.count));
+            return 3;
+        }
+        return 0;
     case GenerateEnd::TimeLimit:
         write(err, QStringLiteral("%1: the time limit came after %2 of %3 levels\n")
                        .arg(QLatin1String(kName))
