@@ -27,11 +27,12 @@ grep -aq 'depth' "$log" && fail "progress text in a pipe"
 script -qec "$run --quiet '$data/hard.asm'" /dev/null >"$log" </dev/null
 grep -aq 'depth' "$log" && fail "progress text with --quiet"
 
-# A 200 KB caption is cut to the terminal's width (80 columns when it does not say): the result
-# line carries it whole, once; the progress lines do not (a line counted in bytes: the carriage
-# return, 79 characters, the ellipsis taking three).
-awk '/^Hard:/ { for (s = "x"; length(s) < 200000; s = s s) {}
-                 printf "%s:\r\n", substr(s, 1, 200000)
+# A 30,000-character caption (about as long as the editor's field holds; a longer one is a problem
+# and is not searched) is cut to the terminal's width (80 columns when it does not say): the
+# result line carries it whole, once; the progress lines do not (a line counted in bytes: the
+# carriage return, 79 characters, the ellipsis taking three).
+awk '/^Hard:/ { for (s = "x"; length(s) < 30000; s = s s) {}
+                 printf "%s:\r\n", substr(s, 1, 30000)
                  next }
      { print }' "$data/hard.asm" >"$long"
 script -qec "$run '$long'" /dev/null >"$log" </dev/null
@@ -39,5 +40,5 @@ grep -aq $'\rx*\xe2\x80\xa6: depth [0-9]*, [0-9,]* states' "$log" || fail "no cu
 [ "$(grep -ao $'\rx*\xe2\x80\xa6: depth[^\e]*' "$log" | awk 'length > 82' | wc -l)" -eq 0 ] ||
     fail "a progress line wider than the terminal"
 size=$(stat -c %s "$log")
-[ "$size" -lt 300000 ] || { echo "the progress lines wrote $size bytes" >&2; exit 1; }
+[ "$size" -lt 100000 ] || { echo "the progress lines wrote $size bytes" >&2; exit 1; }
 exit 0

@@ -342,7 +342,7 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
     if (!writeRecord(out,
                      QStringLiteral("; quorvix-generate --seed %1\r\n").arg(options.seed).toUtf8()))
         return 2;
-    int written = 0, longest = 0;
+    int written = 0, best = 0;
     bool outFailed = false;
     options.found = [&](const GeneratedLevel& level) {
         if (line) {
@@ -356,16 +356,16 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
                           level.board, limitText.toStdString(), pass);
         // The comment and the listing in one write: a run ended at any moment, or a disk that
         // fills, leaves whole levels.
-        const QByteArray record =
+        const QByteArray bytes =
             QStringLiteral("; %1 moves, %2: %3\r\n")
                 .arg(level.solution.size())
                 .arg(QString::fromStdString(shortestSolutionsText(level.shortestSolutions)),
                      QString::fromStdString(movesText(level.solution)))
                 .toUtf8() +
             QByteArray::fromStdString(listing) + "\r\n";
-        if (writeRecord(out, record)) {
+        if (writeRecord(out, bytes)) {
             ++written;
-            longest = static_cast<int>(level.solution.size());
+            best = static_cast<int>(level.solution.size());
         } else {
             outFailed = true;
             stop.request_stop();
@@ -379,7 +379,7 @@ int runGenerate(const QStringList& arguments, QIODevice& in, QIODevice& out, QIO
     if (climb) {
         if (written > 0 &&
             !writeRecord(out, QStringLiteral("; the longest: %1 moves, %2_%3\r\n")
-                                  .arg(longest)
+                                  .arg(best)
                                   .arg(prefix)
                                   .arg(written)
                                   .toUtf8()))
