@@ -11,20 +11,9 @@ out=${2:-docs}
 [ -x "$editor" ] || { echo "screenshots: no $editor; run bash scripts/run.sh first" >&2; exit 1; }
 . scripts/deps.sh
 quorvix_install_packages xvfb openbox xdotool xclip imagemagick x11-utils
-work=$(mktemp -d)
-pids=()
 . tests/e2e/display.sh
-cleanup() {
-    for p in "${pids[@]}" "${x_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "screenshots: FAIL: $*" >&2
-    [ -s "$work/editor.log" ] && tail -n 20 "$work/editor.log" >&2
-    exit 1
-}
+e2e_begin
+e2e_name=screenshots
 
 start_display
 # A backdrop no window has, so that a picture can be cut to the windows on it.

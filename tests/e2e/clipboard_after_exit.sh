@@ -9,9 +9,8 @@
 set -euo pipefail
 editor=$1
 python=/usr/bin/python3 # with python3-xlib; a python of another prefix would lack it
-work=$(mktemp -d)
-pids=()
 . "$(dirname "$0")/display.sh"
+e2e_begin
 
 keepers() { # the keepers serving this test's display
     local pid
@@ -20,18 +19,13 @@ keepers() { # the keepers serving this test's display
     done
     return 0
 }
-cleanup() {
-    [ -n "${DISPLAY:-}" ] && for p in $(keepers); do kill "$p" 2>/dev/null || true; done
-    for p in "${pids[@]}" "${x_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
+e2e_more_cleanup() {
+    if [ -n "${DISPLAY:-}" ]; then
+        for p in $(keepers); do kill "$p" 2>/dev/null || true; done
+    fi
 }
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/editor.log" ] && tail -n 40 "$work/editor.log" >&2
-    compgen -G "$work/sanitizer.*" >/dev/null && cat "$work"/sanitizer.* >&2
-    exit 1
+e2e_more_failure() {
+    if compgen -G "$work/sanitizer.*" >/dev/null; then cat "$work"/sanitizer.* >&2; fi
 }
 
 # A sanitizer report of the keeper, whose standard error is /dev/null, lands in a file.

@@ -1,6 +1,33 @@
-# Sourced by the end-to-end scripts: a private X display with a window manager, and the xdotool
-# steps they share. Needs $work, a scratch folder; the display's processes are kept in x_pids.
+# Sourced by the end-to-end scripts: their scratch folder, clean-up and failure report, a private
+# X display with a window manager, and the xdotool steps they share. The display's processes are
+# kept in x_pids.
 x_pids=()
+
+# Sets $work, a private folder removed at exit, and pids, the script's own processes, ended at exit
+# with the display's. A script with more to end defines e2e_more_cleanup; one with more to show on
+# a failure, e2e_more_failure; e2e_name prefixes the failure's words.
+e2e_begin() {
+    work=$(mktemp -d)
+    pids=()
+    trap e2e_cleanup EXIT
+}
+e2e_cleanup() {
+    if declare -F e2e_more_cleanup >/dev/null; then e2e_more_cleanup; fi
+    for p in "${pids[@]}" "${x_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+fail() { # message: says it with a screenshot and the editor's last words, and ends the run
+    local shot=${E2E_FAILURE_SHOT:-/tmp/quorvix-e2e-failure.png}
+    echo "${e2e_name:+$e2e_name: }FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null &&
+        cp "$work/failure.png" "$shot"; then
+        echo "screenshot: $shot" >&2
+    fi
+    if [ -s "$work/editor.log" ]; then tail -n 60 "$work/editor.log" >&2; fi
+    if declare -F e2e_more_failure >/dev/null; then e2e_more_failure; fi
+    exit 1
+}
 
 start_display() { # sets DISPLAY to a fresh Xvfb with openbox running on it
     exec 3>"$work/display"

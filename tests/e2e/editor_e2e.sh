@@ -8,23 +8,8 @@
 set -euo pipefail
 editor=$1
 assets=$2
-work=$(mktemp -d)
-pids=()
 . "$(dirname "$0")/display.sh"
-cleanup() {
-    for p in "${pids[@]}" "${x_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null &&
-        cp "$work/failure.png" "${E2E_FAILURE_SHOT:-/tmp/quorvix-e2e-failure.png}" &&
-        echo "screenshot: ${E2E_FAILURE_SHOT:-/tmp/quorvix-e2e-failure.png}" >&2
-    [ -s "$work/editor.log" ] && tail -n 60 "$work/editor.log" >&2
-    exit 1
-}
+e2e_begin
 
 start_display
 

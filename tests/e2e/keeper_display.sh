@@ -8,10 +8,9 @@
 set -euo pipefail
 editor=$1
 python=/usr/bin/python3 # with python3-xlib
-work=$(mktemp -d)
-pids=()
 other_pid=
 . "$(dirname "$0")/display.sh"
+e2e_begin
 
 keepers() { # the keepers whose DISPLAY is $1
     local pid
@@ -20,19 +19,11 @@ keepers() { # the keepers whose DISPLAY is $1
     done
     return 0
 }
-cleanup() {
+e2e_more_cleanup() {
     for d in "${DISPLAY:-}" "${other:-}"; do
         [ -n "$d" ] && for p in $(keepers "$d"); do kill "$p" 2>/dev/null || true; done
     done
-    for p in "${pids[@]}" "${x_pids[@]}" $other_pid; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/editor.log" ] && tail -n 40 "$work/editor.log" >&2
-    exit 1
+    if [ -n "$other_pid" ]; then kill "$other_pid" 2>/dev/null || true; fi
 }
 gone_within() { # pid seconds
     local _ state

@@ -24,7 +24,7 @@ class StatusLines;
 class LiveCheck : public QObject {
     Q_OBJECT
   public:
-    static constexpr std::size_t kDefaultMemoryBudget = std::size_t(1) << 30;
+    static constexpr std::size_t kDefaultMemoryBudget = kWindowSearchMemory;
     // "Checking…" shows only when a search takes longer than this, so quick answers don't flash.
     static constexpr int kCheckingDelayMs = 50;
     // The quick first search's budget: room for some 10^5 states.

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,10 @@
 #include <thread>
 
 namespace quorvix {
+
+// What one search that a window runs for its author may hold: the editor's live check and the
+// test window's solution.
+inline constexpr std::size_t kWindowSearchMemory = std::size_t(1) << 30;
 
 // Runs one search at a time on a thread of its own, which starts with the first request. A new
 // request stops the running search and takes its place; only the newest request's result is

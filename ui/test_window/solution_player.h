@@ -24,7 +24,7 @@ class HostServices;
 class SolutionPlayer : public QObject {
     Q_OBJECT
   public:
-    static constexpr std::size_t kMemoryBudget = std::size_t(1) << 30;
+    static constexpr std::size_t kMemoryBudget = kWindowSearchMemory;
     // Between the end of one played tilt and the start of the next, so a person can follow.
     static constexpr int kStepPauseMs = 500;
 
