@@ -8,6 +8,7 @@
 #include "pack_session.h"
 #include "pack_window.h"
 #include "recovery_file.h"
+#include "scripted_questions.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,41 +33,11 @@
 
 using namespace quorvix;
 using quorvix::testing::FakeHost;
+using quorvix::testing::ScriptedQuestions;
 
 namespace {
 
 using Answer = PackQuestions::Answer;
-
-// Answers as a test tells it, and notes what was asked.
-struct ScriptedQuestions : PackQuestions {
-    std::deque<Answer> answers;
-    bool overwrite = false, reloadOk = true, recoverOk = true;
-    QString open, save;
-    QStringList asked;
-
-    Answer saveChanges(const QString& name) override {
-        asked << QStringLiteral("Save changes to %1?").arg(name);
-        if (answers.empty())
-            return Answer::Cancel;
-        const Answer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    bool overwriteChanged(const QString& name) override {
-        asked << QStringLiteral("overwrite ") + name;
-        return overwrite;
-    }
-    bool reloadOverChanges(const QString& name) override {
-        asked << QStringLiteral("reload ") + name;
-        return reloadOk;
-    }
-    bool recover(const QString& name) override {
-        asked << QStringLiteral("recover ") + name;
-        return recoverOk;
-    }
-    QString openPath() override { return open; }
-    QString savePath(const QString&) override { return save; }
-};
 
 Level makeLevel(const char* caption, const char* picture, const char* limit,
                 const char* password = "BCDF") {
@@ -436,9 +407,10 @@ class PackUiTest : public QObject {
                               base + QStringLiteral(".path")));
 
         start();
-        questions->recoverOk = accept;
+        questions->recovery =
+            accept ? PackQuestions::Recovery::Open : PackQuestions::Recovery::Discard;
         QCOMPARE(editor->packs()->offerRecovery(), accept);
-        QCOMPARE(questions->asked, QStringList({"recover levels.asm"}));
+        QCOMPARE(questions->asked, QStringList({"recover " + file}));
         QVERIFY(!QFile::exists(base + QStringLiteral(".asm")));
         QCOMPARE(doc().isPack(), accept);
         if (accept) {

@@ -4,6 +4,7 @@
 #include "pack_document.h"
 #include "password.h"
 #include "recovery_file.h"
+#include "utf8.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QWidget>
 
@@ -48,13 +50,42 @@ class DialogQuestions : public PackQuestions {
                                      QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) == QMessageBox::Yes;
     }
-    bool recover(const QString& name) override {
-        return QMessageBox::question(parent_, QCoreApplication::applicationName(),
-                                     QStringLiteral("The editor ended without saving the "
-                                                    "changes to %1. Open them?")
-                                         .arg(name),
-                                     QMessageBox::Open | QMessageBox::Discard,
-                                     QMessageBox::Open) == QMessageBox::Open;
+    Recovery recover(const QString& path, const QString& opening) override {
+        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                        QStringLiteral("The editor ended without saving the changes to %1. Open "
+                                       "them?")
+                            .arg(path),
+                        QMessageBox::NoButton, parent_);
+        if (!opening.isEmpty())
+            box.setInformativeText(
+                QStringLiteral("%1 was named to be opened. Opened, the changes take its place; "
+                               "kept, they are offered again at the next start.")
+                    .arg(opening));
+        QPushButton* open = box.addButton(QMessageBox::Open);
+        QPushButton* keep =
+            box.addButton(QStringLiteral("Keep for Later"), QMessageBox::RejectRole);
+        box.addButton(QMessageBox::Discard);
+        box.setDefaultButton(open);
+        box.setEscapeButton(keep);
+        box.exec();
+        return box.clickedButton() == open   ? Recovery::Open
+               : box.clickedButton() == keep ? Recovery::Keep
+                                             : Recovery::Discard;
+    }
+    LoneLevel keepLoneLevel(const QString& name) override {
+        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                        QStringLiteral("The level in the editor was changed and is in no pack. "
+                                       "Add it to %1?")
+                            .arg(name),
+                        QMessageBox::NoButton, parent_);
+        QPushButton* add = box.addButton(QStringLiteral("Add to Pack"), QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(QMessageBox::Discard);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(add);
+        box.exec();
+        return box.clickedButton() == add       ? LoneLevel::Add
+               : box.clickedButton() == discard ? LoneLevel::Discard
+                                                : LoneLevel::Cancel;
     }
     QString openPath() override {
         return QFileDialog::getOpenFileName(parent_, QStringLiteral("Open Pack"), QString(),
@@ -175,6 +206,16 @@ bool PackSession::savePackAs() {
 
 bool PackSession::saveTo(const QString& path) {
     const QString name = QFileInfo(path).fileName();
+    // What would not open again is not written: the level is shown, where the editor says why.
+    if (const std::optional<PackWriteProblem> problem = packWriteProblem(document_.pack())) {
+        document_.select(static_cast<int>(problem->index));
+        tellRefusal(QStringLiteral("%1 was not saved; the file is as it was:").arg(name),
+                    QStringLiteral("level %1 \u201c%2\u201d: %3")
+                        .arg(problem->index + 1)
+                        .arg(QString::fromStdString(excerpt(problem->caption)),
+                             QString::fromStdString(problem->reason)));
+        return false;
+    }
     // Another program's changes are never written over unasked.
     if (path == document_.path() && QFileInfo::exists(path)) {
         QByteArray onDisk;
@@ -278,7 +319,8 @@ bool PackSession::offerRecovery() {
         return false;
     const QString name = packDisplayName(left->packPath);
     bool recovered = false;
-    if (questions_->recover(name)) {
+    if (questions_->recover(left->packPath.isEmpty() ? name : left->packPath, QString()) ==
+        PackQuestions::Recovery::Open) {
         QByteArray bytes;
         QString error;
         if (RecoveryFile::read(*left, &bytes, &error) &&

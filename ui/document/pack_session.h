@@ -24,6 +24,10 @@ class PackDocument;
 class PackQuestions {
   public:
     enum class Answer { Save, Discard, Cancel };
+    // Open the recovered changes, keep them for the next start, or let them go.
+    enum class Recovery { Open, Keep, Discard };
+    // Add the editor's changed level to the pack being opened, let it go, or open nothing.
+    enum class LoneLevel { Add, Discard, Cancel };
     virtual ~PackQuestions() = default;
     // "Save changes to PACK?"
     virtual Answer saveChanges(const QString& name) = 0;
@@ -31,8 +35,12 @@ class PackQuestions {
     virtual bool overwriteChanged(const QString& name) = 0;
     // Reload the file and lose the changes made here?
     virtual bool reloadOverChanges(const QString& name) = 0;
-    // Unsaved changes of a run that ended without saving them: open them?
-    virtual bool recover(const QString& name) = 0;
+    // Unsaved changes of a run that ended without saving them: open them? `path` is the pack's
+    // full file name ("Untitled" for a pack never saved); `opening` the file named on the command
+    // line, which the recovered changes would stand in place of, empty for none.
+    virtual Recovery recover(const QString& path, const QString& opening) = 0;
+    // The editor's level, in no pack, was changed: what becomes of it when `name` opens?
+    virtual LoneLevel keepLoneLevel(const QString& name) = 0;
     // A file to open or to save to; empty when the author cancels.
     virtual QString openPath() = 0;
     virtual QString savePath(const QString& suggested) = 0;

@@ -10,6 +10,7 @@
 #include "level_suggester.h"
 #include "live_check.h"
 #include "movelimit.h"
+#include "one_line_field.h"
 #include "pack_document.h"
 #include "pack_session.h"
 #include "password.h"
@@ -190,8 +191,10 @@ void Form1::makeAids() {
 
     // A text field keeps its own undo and redo; the fields already claim every standard key but
     // Ctrl+Y, which is no redo key on every platform.
-    for (QLineEdit* field : {text1_, text2_, text3_})
+    for (QLineEdit* field : {text1_, text2_, text3_}) {
         field->installEventFilter(this);
+        keepToOneLine(field);
+    }
 
     // What is typed belongs to the document's level at once.
     for (QLineEdit* field : {text1_, text2_, text3_})
