@@ -48,8 +48,8 @@ class HostileEditorTest : public QObject {
             << QStringLiteral(";x") << QStringLiteral("caption reads as a comment");
         QTest::newRow("after blanks")
             << QStringLiteral("  ;x") << QStringLiteral("caption reads as a comment");
-        QTest::newRow("line break")
-            << QStringLiteral("two\nlines") << QStringLiteral("caption holds a line break");
+        // A line break never enters the field: the paste brings the first line.
+        QTest::newRow("line break") << QStringLiteral("two\nlines") << QString();
         QTest::newRow("semicolon later") << QStringLiteral("x;") << QString();
         QTest::newRow("blanks only") << QStringLiteral("  ") << QString();
     }
@@ -66,6 +66,7 @@ class HostileEditorTest : public QObject {
         editor->Text1()->setFocus();
         editor->Text1()->selectAll();
         QTest::keyClick(editor->Text1(), Qt::Key_V, Qt::ControlModifier);
+        caption = caption.section(QLatin1Char('\n'), 0, 0);
         QCOMPARE(editor->Text1()->text(), caption);
         QCOMPARE(line->isVisible(), comment);
         QCOMPARE(outcome()->isVisible(), !comment);

@@ -192,6 +192,77 @@ class NothingLostTest : public QObject {
         QVERIFY(editor->packs()->openFile(file));
         QCOMPARE(text(), after);
     }
+
+    // Texts the fields cannot hold exactly stay byte for byte through edits of anything else,
+    // and their fields show them read-only with the reason.
+    void anEditChangesOnlyWhatWasEdited_data() {
+        QTest::addColumn<QByteArray>("caption");
+        QTest::addColumn<QByteArray>("limit");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<int>("edit"); // 1 caption typed and taken back, 2 Max typed, 0 a paint
+        QTest::addColumn<QString>("readOnly");
+        QTest::newRow(".db 100") << QByteArray("Big") << QByteArray("100") << QByteArray("GKMW")
+                                 << 1 << "Max";
+        QTest::newRow("7-char password")
+            << QByteArray("Big") << QByteArray("4") << QByteArray("GKMWXYZ") << 1 << "Pass";
+        QTest::newRow("bytes of no UTF-8") << QByteArray("\xff\xfe\xc0\x80") << QByteArray("4")
+                                           << QByteArray("GKMW") << 2 << "Caption";
+        QTest::newRow("40,000 characters")
+            << QByteArray(40000, 'c') << QByteArray("4") << QByteArray("GKMW") << 2 << "Caption";
+        QTest::newRow("a paint beside all three")
+            << QByteArray(40000, 'c') << QByteArray("100") << QByteArray("GKMWXYZ") << 0
+            << "Caption Max Pass";
+    }
+    void anEditChangesOnlyWhatWasEdited() {
+        QFETCH(QByteArray, caption);
+        QFETCH(QByteArray, limit);
+        QFETCH(QByteArray, password);
+        QFETCH(int, edit);
+        QFETCH(QString, readOnly);
+        Level odd = kSecond;
+        odd.caption = caption.toStdString();
+        odd.moveLimit = limit.toStdString();
+        odd.password = password.toStdString();
+        const QByteArray before = "; odd\r\n" + bytes(formatListing(kFirst)) + "\r\n\r\n";
+        openPack(before + bytes(formatListing(odd)) + "\r\n");
+        doc().select(1);
+        for (QLineEdit* field : {editor->Text1(), editor->Text2(), editor->Text3()}) {
+            const bool shut = readOnly.split(' ').contains(field->accessibleName());
+            QCOMPARE(field->isReadOnly(), shut);
+            QCOMPARE(field->toolTip().isEmpty(), !shut);
+        }
+        QVERIFY(editor->Text1()->toolTip().isEmpty() ||
+                editor->Text1()->toolTip().startsWith("The caption "));
+        Level expected = odd;
+        if (edit == 1) {
+            editor->Text1()->end(false);
+            QTest::keyClick(editor->Text1(), Qt::Key_X);
+            QTest::keyClick(editor->Text1(), Qt::Key_Backspace);
+        } else if (edit == 2) {
+            editor->Text2()->selectAll();
+            QTest::keyClicks(editor->Text2(), "7");
+            expected.moveLimit.assign(1, '7');
+        } else {
+            editor->option(2)->setChecked(true);
+            editor->cellClick(20);
+            expected.board.set(20, Wall);
+        }
+        QVERIFY(doc().isModified());
+        QCOMPARE(doc().level(1), expected);
+        // Read-only, typing there changes nothing.
+        for (QLineEdit* field : {editor->Text1(), editor->Text2(), editor->Text3()})
+            if (field->isReadOnly()) {
+                field->end(false);
+                QTest::keyClick(field, Qt::Key_Backspace);
+            }
+        QCOMPARE(doc().level(1), expected);
+        QVERIFY(editor->packs()->savePack());
+        QCOMPARE(readAll(file), before + bytes(formatListing(expected)) + "\r\n");
+        // Another level shows in open fields again.
+        doc().select(0);
+        for (QLineEdit* field : {editor->Text1(), editor->Text2(), editor->Text3()})
+            QVERIFY(!field->isReadOnly());
+    }
 };
 
 QTEST_MAIN(NothingLostTest)

@@ -55,14 +55,11 @@ void PackDocument::applyLevel(int index, const Level& level, const Level& from) 
     emit levelChanged(index);
 }
 
-void PackDocument::setTexts(const std::string& caption, const std::string& moveLimit,
-                            const std::string& password) {
-    Level now = currentLevel();
-    now.caption = caption;
-    now.moveLimit = moveLimit;
-    now.password = password;
-    if (now == currentLevel())
+void PackDocument::setText(std::string Level::*text, const std::string& typed) {
+    if (currentLevel().*text == typed)
         return;
+    Level now = currentLevel();
+    now.*text = typed;
     pack_.setLevel(static_cast<std::size_t>(current_), now);
     emit levelChanged(current_);
     setModifiedExtra(true);

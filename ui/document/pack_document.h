@@ -39,9 +39,9 @@ class PackDocument : public QObject, public EditTarget {
     Level levelAt(int index) const override { return level(index); }
     void applyLevel(int index, const Level& level, const Level& from) override;
 
-    // The three texts as typed into the current level: no undo step, the fields keep their own.
-    void setTexts(const std::string& caption, const std::string& moveLimit,
-                  const std::string& password);
+    // One of the current level's texts (&Level::caption, moveLimit or password) as typed into
+    // its field: no undo step, the fields keep their own. The other texts stay as they are.
+    void setText(std::string Level::*text, const std::string& typed);
     // Shows another level; not an edit.
     void select(int index);
 

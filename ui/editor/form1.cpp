@@ -196,12 +196,11 @@ void Form1::makeAids() {
         keepToOneLine(field);
     }
 
-    // What is typed belongs to the document's level at once.
-    for (QLineEdit* field : {text1_, text2_, text3_})
-        connect(field, &QLineEdit::textChanged, this, [this] {
+    // What is typed belongs to the document's level at once, and only to the text typed into.
+    for (const auto& field : fieldTexts())
+        connect(field.first, &QLineEdit::textChanged, this, [this, field] {
             if (!applying_)
-                doc_->setTexts(text1_->text().toStdString(), text2_->text().toStdString(),
-                               text3_->text().toStdString());
+                doc_->setText(field.second, field.first->text().toStdString());
         });
     connect(doc_, &PackDocument::levelApplied, this, &Form1::applyLevel);
     connect(doc_, &PackDocument::currentChanged, this, &Form1::showCurrent);
@@ -344,16 +343,27 @@ void Form1::applyLevel(const Level& level, const Level& from) {
     applying_ = true;
     for (int i = 0; i < Board::kCells; ++i)
         cells_[i]->setTile(level.board.at(i));
-    const std::pair<QLineEdit*, std::string Level::*> texts[] = {
-        {text1_, &Level::caption}, {text2_, &Level::moveLimit}, {text3_, &Level::password}};
-    for (const auto& [field, text] : texts) {
+    for (const auto& [field, text] : fieldTexts()) {
         if (level.*text != from.*text) {
             // As an edit of the field: setText would wipe the field's own undo.
             field->selectAll();
             field->insert(QString::fromStdString(level.*text));
         }
+        // A text the field cannot hold exactly is shown, never typed over.
+        const QString why = whyFieldCannotHold(field,
+                                               text == &Level::caption     ? "caption"
+                                               : text == &Level::moveLimit ? "move limit"
+                                                                           : "password",
+                                               level.*text);
+        field->setReadOnly(!why.isEmpty());
+        field->setToolTip(why);
+        field->setAccessibleDescription(why);
     }
     applying_ = false;
+}
+
+std::array<std::pair<QLineEdit*, std::string Level::*>, 3> Form1::fieldTexts() const {
+    return {{{text1_, &Level::caption}, {text2_, &Level::moveLimit}, {text3_, &Level::password}}};
 }
 
 void Form1::openFile(const QString& path) {

@@ -106,6 +106,8 @@ class Form1 : public QWidget {
     void showCurrent();
     void updateTitle();
     void followWhatIf();
+    // Each field with the text of the level it shows.
+    std::array<std::pair<QLineEdit*, std::string Level::*>, 3> fieldTexts() const;
 
     HostServices& host_;
     TileImages images_;

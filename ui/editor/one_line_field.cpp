@@ -61,6 +61,24 @@ class PasteFirstLine : public QObject {
 
 } // namespace
 
+QString whyFieldCannotHold(const QLineEdit* field, const char* what, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    QString why;
+    if (shown.toStdString() != text)
+        why = QStringLiteral("holds bytes that are no UTF-8 text");
+    else if (shown.size() > field->maxLength())
+        why = QStringLiteral("is %1 characters long; the %2 field holds %3")
+                  .arg(shown.size())
+                  .arg(field->accessibleName())
+                  .arg(field->maxLength());
+    else if (firstBreak(shown) >= 0)
+        why = QStringLiteral("holds a line break");
+    if (why.isEmpty())
+        return why;
+    return QStringLiteral("The %1 %2. It is kept as it is; Paste Level replaces the level.")
+        .arg(QLatin1String(what), why);
+}
+
 void keepToOneLine(QLineEdit* field) {
     field->setValidator(new OneLineValidator(field));
     field->installEventFilter(new PasteFirstLine(field));
