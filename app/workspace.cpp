@@ -30,8 +30,10 @@ Workspace::~Workspace() {
 
 void Workspace::start(const QStringList& arguments) {
     editor_->show();
-    if (!packs_->offerRecovery() && arguments.size() > 1)
-        editor_->openFile(arguments.at(1));
+    // Offered at every start; what it would stand in place of is said in the question.
+    const QString opening = arguments.size() > 1 ? arguments.at(1) : QString();
+    if (!packs_->offerRecovery(opening) && !opening.isEmpty())
+        editor_->openFile(opening);
 }
 
 void Workspace::showTestWindow() {

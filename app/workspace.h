@@ -36,8 +36,9 @@ class Workspace : public QObject {
     // Null until a pack is open.
     PackWindow* packWindow() const { return packWindow_.get(); }
 
-    // Shows the editor, then offers what a run that ended without saving left behind; else
-    // opens the file named in `arguments` (after the program's name), as Open Pack does.
+    // Shows the editor, then offers what a run that ended without saving left behind, saying
+    // what it would stand in place of; unless that opens, opens the file named in `arguments`
+    // (after the program's name), as Open Pack does.
     void start(const QStringList& arguments);
 
     // The editor's Test: the test window, loaded at its first place when there is none.

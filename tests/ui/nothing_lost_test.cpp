@@ -9,6 +9,7 @@
 #include "pack_window.h"
 #include "recovery_file.h"
 #include "scripted_questions.h"
+#include "workspace.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -23,6 +24,9 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorvix;
 using quorvix::testing::FakeHost;
@@ -93,6 +97,24 @@ class NothingLostTest : public QObject {
         QVERIFY(editor->packs()->openFile(file));
     }
     PackDocument& doc() const { return *editor->document(); }
+    void paint(int option, int cell) {
+        editor->option(option)->setChecked(true);
+        editor->cellClick(cell);
+    }
+    // Ends this run as a crash would, its recovery file written, and starts another.
+    void crashAndRestart() {
+        editor->packs()->writeRecovery();
+        editor.reset();
+        start();
+    }
+    // A file as an ended run of the given name left it.
+    static QString leave(const QString& base, const QByteArray& text, const QString& packPath) {
+        const QString stem = RecoveryFile::folder() + QLatin1Char('/') + base;
+        QDir().mkpath(RecoveryFile::folder());
+        writeFile(stem + ".asm", text);
+        writeFile(stem + ".path", packPath.toUtf8());
+        return stem + ".asm";
+    }
     QString lastMessage() const {
         return host->messages.empty() ? QString()
                                       : QString::fromStdString(host->messages.back().text);
@@ -262,6 +284,202 @@ class NothingLostTest : public QObject {
         doc().select(0);
         for (QLineEdit* field : {editor->Text1(), editor->Text2(), editor->Text3()})
             QVERIFY(!field->isReadOnly());
+    }
+
+    // The .path file names the pack absolutely: started from another folder, Save writes the
+    // pack, not a file of the same name there.
+    void recoveryNamesThePackByItsFullPath() {
+        const QString home = QDir::currentPath();
+        auto back = qScopeGuard([&] { QDir::setCurrent(home); });
+        QVERIFY(QDir::setCurrent(dir->path()));
+        QVERIFY(writeFile(file, packText()));
+        QVERIFY(editor->packs()->openFile("levels.asm"));
+        QCOMPARE(doc().path(), file);
+        paint(2, 5);
+        const QByteArray unsaved = doc().text();
+        editor->packs()->writeRecovery();
+        QCOMPARE(readAll(editor->packs()->recoveryFile().chopped(4) + ".path"), file.toUtf8());
+        crashAndRestart();
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        QVERIFY(writeFile("levels.asm", "unrelated"));
+        QVERIFY(editor->packs()->offerRecovery());
+        QCOMPARE(questions->asked, QStringList({"recover " + file}));
+        QCOMPARE(doc().path(), file);
+        QVERIFY(editor->packs()->savePack());
+        QCOMPARE(readAll(file), unsaved);
+        QCOMPARE(readAll("levels.asm"), QByteArray("unrelated"));
+    }
+
+    // After recovery the pack's file is compared with what the ended run read, as for any open
+    // pack: lines another program added are never written over unasked.
+    void saveAfterRecoveryAsksAboutChangesOnDisk() {
+        openPack();
+        paint(2, 5);
+        QVERIFY(writeFile(file, packText() + "; added elsewhere\r\n"));
+        crashAndRestart();
+        QVERIFY(editor->packs()->offerRecovery());
+        QVERIFY(editor->packs()->changedOnDisk());
+        QVERIFY(!editor->packs()->savePack());
+        QCOMPARE(questions->asked.last(), QStringLiteral("overwrite levels.asm"));
+        QCOMPARE(readAll(file), packText() + "; added elsewhere\r\n");
+        questions->overwrite = true;
+        QVERIFY(editor->packs()->savePack());
+        QCOMPARE(readAll(file), doc().text());
+    }
+
+    // A start with a file named still offers what an ended run left, saying what it would
+    // replace; kept, it is offered again.
+    void recoveryIsOfferedAlsoWhenStartedWithAFile_data() {
+        QTest::addColumn<bool>("same");
+        QTest::addColumn<int>("answer");
+        using R = PackQuestions::Recovery;
+        QTest::newRow("that pack, opened") << true << int(R::Open);
+        QTest::newRow("that pack, kept") << true << int(R::Keep);
+        QTest::newRow("another pack, opened") << false << int(R::Open);
+        QTest::newRow("another pack, kept") << false << int(R::Keep);
+        QTest::newRow("another pack, discarded") << false << int(R::Discard);
+    }
+    void recoveryIsOfferedAlsoWhenStartedWithAFile() {
+        QFETCH(bool, same);
+        QFETCH(int, answer);
+        const auto recovery = PackQuestions::Recovery(answer);
+        openPack();
+        paint(2, 5);
+        const QByteArray unsaved = doc().text();
+        crashAndRestart();
+        const QString named = same ? file : dir->filePath("rise.asm");
+        QVERIFY(writeFile(named, packText()));
+        questions->recovery = recovery;
+        editor.workspace().start({"quorvix-editor", named});
+        QCOMPARE(questions->asked, QStringList({"recover " + file + " instead of " + named}));
+        QVERIFY(doc().isPack());
+        const bool opened = recovery == PackQuestions::Recovery::Open;
+        QCOMPARE(doc().path(), opened ? file : named);
+        QCOMPARE(doc().text(), opened ? unsaved : packText());
+        QCOMPARE(doc().isModified(), opened);
+        QCOMPARE(RecoveryFile::newestLeft(editor->packs()->recoveryFile()).has_value(),
+                 recovery == PackQuestions::Recovery::Keep);
+    }
+
+    // A recovery that cannot be opened is kept where it is, and the message says where; odd
+    // files there neither hang nor abort the start.
+    void aRecoveryThatCannotBeOpenedIsKept_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no listing") << "garbage"
+                                    << "line 2: ";
+        QTest::newRow("a FIFO") << "fifo"
+                                << "not a regular file";
+        QTest::newRow("a link to /dev/zero") << "zero"
+                                             << "not a regular file";
+    }
+    void aRecoveryThatCannotBeOpenedIsKept() {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        const QString left = leave("77-1-0", "garbage:\n.db 1\n", file);
+        if (kind != "garbage") {
+            QVERIFY(QFile::remove(left));
+            if (kind == "fifo")
+                QCOMPARE(::mkfifo(QFile::encodeName(left).constData(), 0600), 0);
+            else
+                QVERIFY(QFile::link("/dev/zero", left));
+        }
+        QVERIFY(!editor->packs()->offerRecovery());
+        QCOMPARE(questions->asked, QStringList({"recover " + file}));
+        QVERIFY2(
+            lastMessage().startsWith("The unsaved changes to " + file + " were not opened:\r\n"),
+            qPrintable(lastMessage()));
+        QVERIFY2(lastMessage().contains(why), qPrintable(lastMessage()));
+        QVERIFY(lastMessage().endsWith("They are kept in " + left + "."));
+        QVERIFY(QFileInfo(left).exists() || QFileInfo(left).isSymLink());
+        QVERIFY(!doc().isPack());
+    }
+
+    // A .path that is a FIFO or a device is no name: the changes open as a pack never saved.
+    void anOddNameFileIsNoName() {
+        const QString left = leave("78-1-0", packText(), QString());
+        QFile::remove(left.chopped(4) + ".path");
+        QCOMPARE(::mkfifo(QFile::encodeName(left.chopped(4) + ".path").constData(), 0600), 0);
+        QVERIFY(editor->packs()->offerRecovery());
+        QCOMPARE(questions->asked, QStringList({"recover Untitled"}));
+        QVERIFY(doc().path().isEmpty());
+        QCOMPARE(doc().text(), packText());
+    }
+
+    // While the document is modified there is a recovery file: a Discard answered before an
+    // Open Pack that is then cancelled keeps it; the program ending after Discard lets it go.
+    void aModifiedDocumentAlwaysHasItsRecoveryFile() {
+        openPack();
+        paint(2, 5);
+        editor->packs()->writeRecovery();
+        const QString mine = editor->packs()->recoveryFile();
+        QVERIFY(QFile::exists(mine));
+        questions->answers = {PackQuestions::Answer::Discard};
+        questions->open.clear();
+        QVERIFY(!editor->packs()->openPack());
+        QVERIFY(doc().isModified());
+        QVERIFY(QFile::exists(mine));
+        questions->answers = {PackQuestions::Answer::Discard};
+        editor->exitProgram();
+        QCOMPARE(host->ended, 1);
+        QVERIFY(!QFile::exists(mine));
+    }
+
+    // What marks a run's files as left is a free lock, not a process id that may come again.
+    void aRecoveryIsOfferedByItsLockNotItsProcessId() {
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        // An earlier boot's run with this very process id.
+        leave(pid + "-1-0", packText(), file);
+        // A run that is alive holds its lock.
+        RecoveryFile living;
+        QString error;
+        QVERIFY(living.write("; alive\n", file, {}, &error));
+        QVERIFY(editor->packs()->offerRecovery());
+        QCOMPARE(doc().text(), packText());
+        // The living run's file is neither offered nor touched.
+        QVERIFY(QFile::exists(living.path()));
+        QVERIFY(!RecoveryFile::newestLeft(editor->packs()->recoveryFile()));
+    }
+
+    // The recovery copy of a pack is the author's alone.
+    void recoveryFilesArePrivate() {
+        openPack();
+        paint(2, 5);
+        QDir().mkpath(RecoveryFile::folder());
+        QFile::setPermissions(RecoveryFile::folder(), QFileDevice::Permissions(0x7755));
+        editor->packs()->writeRecovery();
+        auto mode = [](const QString& path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777
+                                                                           : 0u;
+        };
+        QCOMPARE(mode(RecoveryFile::folder()), 0700u);
+        const QString mine = editor->packs()->recoveryFile();
+        for (const char* suffix : {".asm", ".path", ".disk"})
+            QCOMPARE(mode(mine.chopped(4) + suffix), 0600u);
+    }
+
+    // A recovery file that cannot be written is said once in the pack window, not per try.
+    void aFailedRecoveryWriteIsSaidOnce() {
+        openPack();
+        paint(2, 5);
+        QVERIFY(QDir(RecoveryFile::folder()).removeRecursively());
+        QVERIFY(writeFile(RecoveryFile::folder(), "in the way"));
+        auto* notice = editor.packWindow()->findChild<QLabel*>("RecoveryNotice");
+        QVERIFY(notice && notice->isHidden());
+        editor->packs()->writeRecovery();
+        QVERIFY(!editor->packs()->recoveryProblem().isEmpty());
+        QVERIFY(!notice->isHidden());
+        QVERIFY2(notice->text().startsWith("Unsaved changes could not be kept for recovery: "),
+                 qPrintable(notice->text()));
+        paint(2, 6);
+        editor->packs()->writeRecovery();
+        QVERIFY(host->messages.empty());
+        QVERIFY(QFile::remove(RecoveryFile::folder()));
+        editor->packs()->writeRecovery();
+        QVERIFY(notice->isHidden());
+        QCOMPARE(readAll(editor->packs()->recoveryFile()), doc().text());
     }
 };
 

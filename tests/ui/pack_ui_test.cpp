@@ -403,8 +403,9 @@ class PackUiTest : public QObject {
         const QString dead = QString::number(gone.processId());
         const QString base = RecoveryFile::folder() + QLatin1Char('/') + dead;
         QVERIFY(QFile::rename(mine, base + QStringLiteral(".asm")));
-        QVERIFY(QFile::rename(mine.chopped(4) + QStringLiteral(".path"),
-                              base + QStringLiteral(".path")));
+        for (const char* suffix : {".path", ".disk"})
+            QVERIFY(QFile::rename(mine.chopped(4) + QLatin1String(suffix),
+                                  base + QLatin1String(suffix)));
 
         start();
         questions->recovery =

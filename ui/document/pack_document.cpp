@@ -1,5 +1,6 @@
 #include "pack_document.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <utility>
@@ -178,6 +179,7 @@ bool PackDocument::openText(const QByteArray& bytes, const QString& path, QStrin
     isPack_ = true;
     path_ = path;
     diskBytes_ = bytes;
+    diskDigest_ = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     typed_ = false;
     recovered_ = false;
     undo_.setClean();
@@ -187,10 +189,12 @@ bool PackDocument::openText(const QByteArray& bytes, const QString& path, QStrin
     return true;
 }
 
-bool PackDocument::openRecovered(const QByteArray& bytes, const QString& path, QString* error) {
+bool PackDocument::openRecovered(const QByteArray& bytes, const QString& path,
+                                 const QByteArray& diskDigest, QString* error) {
     if (!openText(bytes, path, error))
         return false;
-    diskBytes_.clear();
+    diskBytes_ = QByteArray();
+    diskDigest_ = diskDigest;
     recovered_ = true;
     emit stateChanged();
     return true;
@@ -199,7 +203,8 @@ bool PackDocument::openRecovered(const QByteArray& bytes, const QString& path, Q
 void PackDocument::makePack() {
     isPack_ = true;
     path_.clear();
-    diskBytes_.clear();
+    diskBytes_ = QByteArray();
+    diskDigest_.clear();
     emit levelsReset();
     emit stateChanged();
 }
@@ -209,9 +214,17 @@ QByteArray PackDocument::text() const {
     return QByteArray(written.data(), static_cast<qsizetype>(written.size()));
 }
 
+bool PackDocument::matchesDisk(const QByteArray& bytes) const {
+    if (!diskBytes_.isNull())
+        return bytes == diskBytes_;
+    return !diskDigest_.isEmpty() &&
+           QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) == diskDigest_;
+}
+
 void PackDocument::markSaved(const QString& path, const QByteArray& bytes) {
     path_ = path;
     diskBytes_ = bytes;
+    diskDigest_ = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     typed_ = false;
     recovered_ = false;
     undo_.setClean();

@@ -61,8 +61,14 @@ class PackDocument : public QObject, public EditTarget {
     void markSaved(const QString& path, const QByteArray& bytes);
     // The bytes of the file as this document last read or wrote them.
     const QByteArray& diskBytes() const { return diskBytes_; }
-    // A recovered text: opens as `path`, with everything unsaved.
-    bool openRecovered(const QByteArray& bytes, const QString& path, QString* error);
+    // Their SHA-256 digest; after a recovery the one the ended run kept, empty when unknown.
+    const QByteArray& diskDigest() const { return diskDigest_; }
+    // Whether `bytes`, read from the file now, are what this document last read or wrote there.
+    bool matchesDisk(const QByteArray& bytes) const;
+    // A recovered text: opens as `path`, with everything unsaved; `diskDigest` is that of the
+    // file's bytes as the ended run knew them.
+    bool openRecovered(const QByteArray& bytes, const QString& path, const QByteArray& diskDigest,
+                       QString* error);
 
   signals:
     // Another level is current, or the levels were replaced: show the whole current level.
@@ -87,6 +93,7 @@ class PackDocument : public QObject, public EditTarget {
     bool isPack_ = false;
     QString path_;
     QByteArray diskBytes_;
+    QByteArray diskDigest_;
     QUndoStack undo_;
     bool typed_ = false;     // texts typed since the last save, which no undo step records
     bool recovered_ = false; // unsaved since recovery, whatever the history says

@@ -2,6 +2,7 @@
 
 #include "host_services.h"
 #include "pack_document.h"
+#include "pack_files.h"
 #include "password.h"
 #include "recovery_file.h"
 #include "utf8.h"
@@ -13,7 +14,7 @@
 #include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace quorvix {
@@ -103,17 +104,15 @@ class DialogQuestions : public PackQuestions {
 };
 
 bool readFile(const QString& path, QByteArray* bytes, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFile::NoError) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return readRegularFile(path, kLargestPackFile, bytes, error);
+}
+
+// The name a file is followed by: absolute, links resolved, so that it means the same file
+// from any folder.
+QString fullName(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
 } // namespace
@@ -147,24 +146,34 @@ void PackSession::tellRefusal(const QString& what, const QString& why) {
 }
 
 bool PackSession::mayDiscard() {
+    const bool may = askToDiscard();
+    // The program ends: changes let go of are not offered again.
+    if (may && document_.isModified())
+        removeRecovery();
+    return may;
+}
+
+bool PackSession::askToDiscard() {
     if (!document_.isModified())
         return true;
     switch (questions_->saveChanges(document_.displayName())) {
     case PackQuestions::Answer::Save: return savePack();
-    case PackQuestions::Answer::Discard: removeRecovery(); return true;
+    // The recovery file stays until the document is really replaced.
+    case PackQuestions::Answer::Discard: return true;
     case PackQuestions::Answer::Cancel: break;
     }
     return false;
 }
 
 bool PackSession::openPack() {
-    if (!mayDiscard())
+    if (!askToDiscard())
         return false;
     const QString path = questions_->openPath();
     return !path.isEmpty() && openFile(path);
 }
 
-bool PackSession::openFile(const QString& path) {
+bool PackSession::openFile(const QString& given) {
+    const QString path = fullName(given);
     const QString name = QFileInfo(path).fileName();
     QByteArray bytes;
     QString error;
@@ -179,7 +188,7 @@ bool PackSession::openFile(const QString& path) {
 }
 
 bool PackSession::newPack() {
-    if (!mayDiscard())
+    if (!askToDiscard())
         return false;
     document_.makePack();
     followFile();
@@ -204,7 +213,8 @@ bool PackSession::savePackAs() {
     return !path.isEmpty() && saveTo(path);
 }
 
-bool PackSession::saveTo(const QString& path) {
+bool PackSession::saveTo(const QString& given) {
+    const QString path = fullName(given);
     const QString name = QFileInfo(path).fileName();
     // What would not open again is not written: the level is shown, where the editor says why.
     if (const std::optional<PackWriteProblem> problem = packWriteProblem(document_.pack())) {
@@ -220,20 +230,17 @@ bool PackSession::saveTo(const QString& path) {
     if (path == document_.path() && QFileInfo::exists(path)) {
         QByteArray onDisk;
         QString ignored;
-        if (readFile(path, &onDisk, &ignored) && onDisk != document_.diskBytes() &&
-            !document_.diskBytes().isNull() && !questions_->overwriteChanged(name))
+        if ((!readFile(path, &onDisk, &ignored) || !document_.matchesDisk(onDisk)) &&
+            !questions_->overwriteChanged(name))
             return false;
     }
     const QByteArray bytes = document_.text();
-    QSaveFile file(path);
-    // Unbuffered: a write that fails for want of space must fail here. Buffered, Qt 6.4 lost
-    // the error in commit's flush and put an empty file in the old one's place.
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    written = written && file.write(bytes) == bytes.size();
-    written = written && file.commit();
-    if (!written) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    bool inPlace = false;
+    QString why;
+    if (!saveKeepingFile(path, bytes,
+                         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                             QStringLiteral("/backup"),
+                         &inPlace, &why)) {
         tellRefusal(QStringLiteral("%1 was not saved; the file is as it was:").arg(name), why);
         return false;
     }
@@ -253,6 +260,7 @@ bool PackSession::reload() {
 
 void PackSession::followFile() {
     changedOnDisk_ = false;
+    stamp_ = fileStamp(document_.path());
     watch();
     emit diskStateChanged();
 }
@@ -274,11 +282,17 @@ void PackSession::onFileChanged() {
     const QString path = document_.path();
     if (path.isEmpty() || !watcher_)
         return;
-    if (!watcher_->files().contains(path) && QFileInfo::exists(path))
+    // Other files of the folder come and go: the pack's own file is read only when stat says
+    // it is another file or was written to.
+    const FileStamp now = fileStamp(path);
+    if (now == stamp_)
+        return;
+    stamp_ = now;
+    if (!watcher_->files().contains(path) && now.exists)
         watcher_->addPath(path);
     QByteArray bytes;
     QString ignored;
-    const bool changed = !readFile(path, &bytes, &ignored) || bytes != document_.diskBytes();
+    const bool changed = !readFile(path, &bytes, &ignored) || !document_.matchesDisk(bytes);
     if (changed != changedOnDisk_) {
         changedOnDisk_ = changed;
         emit diskStateChanged();
@@ -305,38 +319,56 @@ void PackSession::writeRecovery() {
         removeRecovery();
         return;
     }
-    recovery_.write(document_.text(), document_.path());
+    QString why;
+    const bool written =
+        recovery_.write(document_.text(), document_.path(), document_.diskDigest(), &why);
+    setRecoveryProblem(written ? QString() : why);
+}
+
+void PackSession::setRecoveryProblem(const QString& why) {
+    if (why == recoveryProblem_)
+        return;
+    recoveryProblem_ = why;
+    emit recoveryStateChanged();
 }
 
 void PackSession::removeRecovery() {
     recoveryTimer_.stop();
     recovery_.remove();
+    setRecoveryProblem(QString());
 }
 
-bool PackSession::offerRecovery() {
-    const std::optional<RecoveryFile::Left> left = RecoveryFile::newestLeft();
+bool PackSession::offerRecovery(const QString& opening) {
+    const std::optional<RecoveryFile::Left> left = RecoveryFile::newestLeft(recovery_.path());
     if (!left)
         return false;
     const QString name = packDisplayName(left->packPath);
-    bool recovered = false;
-    if (questions_->recover(left->packPath.isEmpty() ? name : left->packPath, QString()) ==
-        PackQuestions::Recovery::Open) {
-        QByteArray bytes;
-        QString error;
-        if (RecoveryFile::read(*left, &bytes, &error) &&
-            document_.openRecovered(bytes, left->packPath, &error)) {
-            recovered = true;
-            followFile();
-            emit opened();
-            // Kept under this run's name at once, so a second crash loses nothing.
-            writeRecovery();
-        } else {
-            tellRefusal(QStringLiteral("The unsaved changes to %1 were not opened:").arg(name),
-                        error);
-        }
+    const QString full = left->packPath.isEmpty() ? name : left->packPath;
+    switch (questions_->recover(full, opening.isEmpty() ? QString() : fullName(opening))) {
+    case PackQuestions::Recovery::Keep: return false;
+    case PackQuestions::Recovery::Discard: RecoveryFile::remove(*left); return false;
+    case PackQuestions::Recovery::Open: break;
     }
-    RecoveryFile::remove(*left);
-    return recovered;
+    QByteArray bytes;
+    QString error;
+    if (!RecoveryFile::read(*left, &bytes, &error) ||
+        !document_.openRecovered(bytes, left->packPath, left->diskDigest, &error)) {
+        // Never deleted unopened: it may be all that is left of the work.
+        tellRefusal(QStringLiteral("The unsaved changes to %1 were not opened:").arg(full),
+                    error + QStringLiteral("\r\nThey are kept in %1.").arg(left->file));
+        return false;
+    }
+    followFile();
+    // The file may have changed since the ended run read it.
+    stamp_ = FileStamp();
+    onFileChanged();
+    emit opened();
+    // Kept under this run's name at once, so a second crash loses nothing; the ended run's
+    // files go only once that copy is written.
+    writeRecovery();
+    if (recoveryProblem_.isEmpty())
+        RecoveryFile::remove(*left);
+    return true;
 }
 
 } // namespace quorvix

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "pack_files.h"
 #include "recovery_file.h"
 
 #include <memory>
@@ -80,13 +81,18 @@ class PackSession : public QObject {
     // Unsaved changes are kept in this run's recovery file (RecoveryFile) a moment after each
     // change; the next start offers the newest left by a run that is gone.
     QString recoveryFile() const;
-    // At start: offers what an ended run left; answers whether it was opened.
-    bool offerRecovery();
+    // At start: offers what an ended run left, in place of `opening` (the file named on the
+    // command line, empty for none); answers whether it was opened.
+    bool offerRecovery(const QString& opening = QString());
+    // Why the recovery file could not be written last time; empty when it was.
+    const QString& recoveryProblem() const { return recoveryProblem_; }
     // Writes (or, with nothing unsaved, removes) the recovery file now.
     void writeRecovery();
 
   signals:
     void diskStateChanged();
+    // The recovery file could not be written, or can be again: see recoveryProblem().
+    void recoveryStateChanged();
     // A pack was opened, made or recovered.
     void opened();
 
@@ -98,6 +104,9 @@ class PackSession : public QObject {
     void onFileChanged();
     void documentChanged();
     void removeRecovery();
+    void setRecoveryProblem(const QString& why);
+    // Asks about unsaved changes before they are replaced; true when they may go.
+    bool askToDiscard();
 
     PackDocument& document_;
     HostServices& host_;
@@ -107,6 +116,8 @@ class PackSession : public QObject {
     RecoveryFile recovery_;
     QTimer recoveryTimer_;
     bool changedOnDisk_ = false;
+    FileStamp stamp_;         // the file as it was last read or written here
+    QString recoveryProblem_; // why the last recovery write failed
 };
 
 } // namespace quorvix

@@ -43,6 +43,18 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     buttons_ << reload;
     notice_->hide();
     layout->addWidget(notice_);
+    // Said once, for as long as it lasts: the changes are not kept for a crash.
+    auto* unkept = new QLabel(this);
+    unkept->setObjectName(QStringLiteral("RecoveryNotice"));
+    unkept->setWordWrap(true);
+    unkept->hide();
+    layout->addWidget(unkept);
+    connect(&session_, &PackSession::recoveryStateChanged, unkept, [this, unkept] {
+        const QString why = session_.recoveryProblem();
+        unkept->setText(
+            QStringLiteral("Unsaved changes could not be kept for recovery: %1.").arg(why));
+        unkept->setVisible(!why.isEmpty());
+    });
 
     list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("PackList"));
