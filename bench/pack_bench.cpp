@@ -1,6 +1,7 @@
 // A pack of 1,000 ordinary levels (a few pairs of blocks among some walls and stones, limits of
 // 3 to 8, like the example pack's): reading the file alone, then opening it in the editor until
-// the Level Pack window has drawn its rows, and checking every level in the background.
+// the Level Pack window has drawn its rows, and checking every level in the background; New
+// Level and Duplicate Level on a pack of 100,000.
 #include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
@@ -136,6 +137,61 @@ void BM_CheckAll(benchmark::State& state) {
     }
     state.SetLabel(std::to_string(threads) + " threads");
 }
+// A pack document of 100,000 levels captioned Level0 .. Level99999, the first current: one New
+// Level or Duplicate Level (each finds the next free caption past every Level<n>) and its undo.
+PackDocument& bigDocument() {
+    static PackDocument* document = [] {
+        std::string text;
+        Level level{"", Board{}, "4", "GKMW"};
+        level.board.set(0, BlockA);
+        level.board.set(63, BlockA);
+        for (int n = 0; n < 100000; ++n) {
+            level.caption = "Level" + std::to_string(n);
+            text += formatListing(level) + "\r\n\r\n";
+        }
+        auto* made = new PackDocument(Level{});
+        QString error;
+        if (!made->openText(QByteArray::fromStdString(text), QStringLiteral("big.asm"), &error))
+            throw std::runtime_error("cannot read the big pack");
+        return made;
+    }();
+    return *document;
+}
+
+void BM_NewLevelOnABigPack(benchmark::State& state) {
+    PackDocument& document = bigDocument();
+    for (auto _ : state) {
+        document.newLevel();
+        document.undoStack()->undo();
+    }
+    document.undoStack()->clear();
+}
+BENCHMARK(BM_NewLevelOnABigPack)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_DuplicateLevelOnABigPack(benchmark::State& state) {
+    PackDocument& document = bigDocument();
+    for (auto _ : state) {
+        document.duplicateLevel();
+        document.undoStack()->undo();
+    }
+    document.undoStack()->clear();
+}
+// No caption to find: what the edit itself costs.
+void BM_MoveLevelOnABigPack(benchmark::State& state) {
+    PackDocument& document = bigDocument();
+    for (auto _ : state) {
+        document.moveLevel(0, 1);
+        document.undoStack()->undo();
+    }
+    document.undoStack()->clear();
+}
+BENCHMARK(BM_MoveLevelOnABigPack)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+BENCHMARK(BM_DuplicateLevelOnABigPack)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3);
+
 BENCHMARK(BM_CheckAll)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

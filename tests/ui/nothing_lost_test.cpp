@@ -25,6 +25,7 @@
 
 #include <memory>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -480,6 +481,135 @@ class NothingLostTest : public QObject {
         editor->packs()->writeRecovery();
         QVERIFY(notice->isHidden());
         QCOMPARE(readAll(editor->packs()->recoveryFile()), doc().text());
+    }
+
+    // Open Pack over the editor's changed level, which is in no pack, asks what becomes of it.
+    void openPackAsksAboutTheLevelInNoPack_data() {
+        QTest::addColumn<int>("answer");
+        using L = PackQuestions::LoneLevel;
+        QTest::newRow("added") << int(L::Add);
+        QTest::newRow("discarded") << int(L::Discard);
+        QTest::newRow("cancelled") << int(L::Cancel);
+    }
+    void openPackAsksAboutTheLevelInNoPack() {
+        QFETCH(int, answer);
+        const auto loneLevel = PackQuestions::LoneLevel(answer);
+        QVERIFY(writeFile(file, packText()));
+        // Unchanged, it goes unasked.
+        questions->open = file;
+        QVERIFY(editor->packs()->openPack());
+        QVERIFY(questions->asked.isEmpty());
+        start();
+        questions->open = file;
+        paint(3, 9);
+        editor->Text1()->setText("Mine");
+        const Level mine = doc().currentLevel();
+        questions->loneLevel = loneLevel;
+        QCOMPARE(editor->packs()->openPack(), loneLevel != PackQuestions::LoneLevel::Cancel);
+        QCOMPARE(questions->asked, QStringList({"keep the level opening levels.asm"}));
+        if (loneLevel == PackQuestions::LoneLevel::Cancel) {
+            QVERIFY(!doc().isPack());
+            QCOMPARE(doc().currentLevel(), mine);
+            return;
+        }
+        const bool added = loneLevel == PackQuestions::LoneLevel::Add;
+        QCOMPARE(doc().count(), added ? 3 : 2);
+        QCOMPARE(doc().currentLevel(), added ? mine : kFirst);
+        QCOMPARE(doc().isModified(), added);
+        if (added) { // one step: undone, the pack is as read
+            editor->undoStack()->undo();
+            QCOMPARE(doc().text(), packText());
+            QVERIFY(!doc().isModified());
+        }
+    }
+
+    // New Pack is the level shown alone, whatever pack it was in.
+    void newPackIsTheCurrentLevelAlone() {
+        openPack();
+        doc().select(1);
+        paint(2, 30);
+        Level shown = doc().currentLevel();
+        questions->answers = {PackQuestions::Answer::Discard};
+        QVERIFY(editor->packs()->newPack());
+        QCOMPARE(doc().count(), 1);
+        QCOMPARE(doc().currentLevel(), shown);
+        QVERIFY(doc().path().isEmpty());
+        QVERIFY(!editor->undoStack()->canUndo());
+        QCOMPARE(doc().text(), "\r\n" + bytes(formatListing(shown)) + "\r\n");
+    }
+
+    // Only regular files open, at most 64 MiB, and none of the others hangs or aborts: named on
+    // the command line, chosen in Open Pack, or put in the open pack's place.
+    void onlyRegularFilesOpen_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a FIFO") << "fifo"
+                                << "it is not a regular file";
+        QTest::newRow("a link to /dev/zero") << "zero"
+                                             << "it is not a regular file";
+        QTest::newRow("a folder") << "folder"
+                                  << "it is not a regular file";
+        QTest::newRow("65 MiB") << "big"
+                                << "the file is larger than 64 MiB";
+    }
+    void onlyRegularFilesOpen() {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        const QString odd = dir->filePath("odd.asm");
+        auto make = [&] {
+            QFile::remove(odd);
+            if (kind == "fifo")
+                return ::mkfifo(QFile::encodeName(odd).constData(), 0600) == 0;
+            if (kind == "zero")
+                return QFile::link("/dev/zero", odd);
+            if (kind == "folder")
+                return QDir().mkdir(odd);
+            QFile big(odd); // sparse: no disk is spent
+            return big.open(QIODevice::WriteOnly) && big.resize(qint64(65) << 20);
+        };
+        QVERIFY(make());
+        editor.workspace().start({"quorvix-editor", odd});
+        QVERIFY(!doc().isPack());
+        QCOMPARE(lastMessage(), "odd.asm was not opened:\r\n" + why);
+        questions->open = odd;
+        QVERIFY(!editor->packs()->openPack());
+        QCOMPARE(host->messages.size(), std::size_t(2));
+        // Put in the place of the open pack, it is a change on disk that Save asks about.
+        openPack();
+        QDir(dir->path()).rename("levels.asm", "levels.old");
+        QDir(dir->path()).rename("odd.asm", "levels.asm");
+        QTRY_VERIFY(editor->packs()->changedOnDisk());
+        paint(2, 5);
+        QVERIFY(!editor->packs()->savePack());
+        QCOMPARE(questions->asked.last(), QStringLiteral("overwrite levels.asm"));
+    }
+
+    // Files touched beside the open pack are no reason to read it; its own change is.
+    void otherFilesOfTheFolderAreNoReasonToReadThePack() {
+        openPack();
+        QTest::qWait(100);
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        auto close = qScopeGuard([&] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_OPEN) >= 0);
+        auto opens = [&] {
+            int count = 0;
+            alignas(inotify_event) char buffer[4096];
+            for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+                for (char* at = buffer; at < buffer + n;
+                     at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+                    ++count;
+            return count;
+        };
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(writeFile(dir->filePath(QStringLiteral("other%1.txt").arg(i)), "x"));
+        QTest::qWait(300);
+        QCOMPARE(opens(), 0);
+        QVERIFY(!editor->packs()->changedOnDisk());
+        QVERIFY(writeFile(file, packText() + "; theirs\r\n"));
+        QCOMPARE(opens(), 1); // the write here
+        QTRY_VERIFY(editor->packs()->changedOnDisk());
+        QVERIFY(opens() > 0); // the read that found the change
     }
 };
 

@@ -3,28 +3,68 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
+#include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace quorvix {
 
-// Pack edits that add, remove or move levels: the whole pack before and after. A pack of a
-// thousand levels is some 200 KB, little beside the time a person takes per step.
+// Pack edits that add, remove or move one level, each undone by its inverse: the level that
+// comes or goes is all a step holds, never a copy of the pack.
 class PackChange : public QUndoCommand {
   public:
-    PackChange(PackDocument& document, Pack before, int beforeCurrent, Pack after, int afterCurrent)
-        : document_(document), before_(std::move(before)), after_(std::move(after)),
-          beforeCurrent_(beforeCurrent), afterCurrent_(afterCurrent) {}
+    enum class Kind { Insert, Erase, Move };
 
-    void undo() override { document_.restore(before_, beforeCurrent_); }
-    void redo() override { document_.restore(after_, afterCurrent_); }
+    PackChange(PackDocument& document, Kind kind, std::size_t index, std::size_t to,
+               int beforeCurrent, int afterCurrent)
+        : document_(document), kind_(kind), index_(index), to_(to), beforeCurrent_(beforeCurrent),
+          afterCurrent_(afterCurrent) {}
+    // The level an Insert puts in.
+    void setLevel(Level level) { level_ = std::move(level); }
+
+    void redo() override {
+        Pack& pack = document_.pack_;
+        switch (kind_) {
+        case Kind::Insert: pack.insert(index_, level_); break;
+        case Kind::Erase:
+            // What erase changes: the level with its lines, and the gap it hands down.
+            erased_ = pack.entries.at(index_);
+            if (index_ == 0 && pack.entries.size() > 1)
+                nextGap_ = pack.entries[1].gap;
+            pack.erase(index_);
+            break;
+        case Kind::Move: pack.move(index_, to_); break;
+        }
+        document_.afterChange(afterCurrent_);
+    }
+    void undo() override {
+        Pack& pack = document_.pack_;
+        switch (kind_) {
+        case Kind::Insert: pack.erase(index_); break;
+        case Kind::Erase:
+            pack.entries.insert(pack.entries.begin() + static_cast<std::ptrdiff_t>(index_),
+                                std::move(erased_));
+            if (nextGap_)
+                pack.entries[1].gap = std::move(*nextGap_);
+            nextGap_.reset();
+            break;
+        case Kind::Move: pack.move(to_, index_); break;
+        }
+        document_.afterChange(beforeCurrent_);
+    }
 
   private:
     PackDocument& document_;
-    Pack before_, after_;
+    Kind kind_;
+    std::size_t index_, to_;
     int beforeCurrent_, afterCurrent_;
+    Level level_;
+    PackEntry erased_;
+    std::optional<std::string> nextGap_;
 };
 
-PackDocument::PackDocument(const Level& start, QObject* parent) : QObject(parent) {
+PackDocument::PackDocument(const Level& start, QObject* parent) : QObject(parent), start_(start) {
     pack_.insert(0, start);
     connect(&undo_, &QUndoStack::cleanChanged, this, &PackDocument::stateChanged);
 }
@@ -80,22 +120,16 @@ void PackDocument::select(int index) {
     emit currentChanged(current_);
 }
 
-void PackDocument::restore(const Pack& pack, int current) {
-    pack_ = pack;
+void PackDocument::afterChange(int current) {
     current_ = current;
     emit levelsReset();
     emit currentChanged(current_);
 }
 
-void PackDocument::pushChange(Pack after, int current, const QString& text) {
-    auto* change = new PackChange(*this, pack_, current_, std::move(after), current);
-    change->setText(text);
-    undo_.push(change);
-}
-
 namespace {
 
 // The caption with its trailing number counted on until no level has it: Level1_0, Level1_1 ...
+// One pass over the pack's captions, however many numbers are taken.
 std::string freeCaption(const Pack& pack, const std::string& from) {
     std::size_t digits = from.size();
     while (digits > 0 && from[digits - 1] >= '0' && from[digits - 1] <= '9')
@@ -103,52 +137,51 @@ std::string freeCaption(const Pack& pack, const std::string& from) {
     const std::string stem = from.substr(0, digits);
     long long n =
         digits < from.size() && from.size() - digits < 15 ? std::stoll(from.substr(digits)) : 0;
-    auto used = [&](const std::string& caption) {
-        for (const PackEntry& entry : pack.entries)
-            if (entry.level.caption == caption)
-                return true;
-        return false;
-    };
+    std::unordered_set<std::string_view> used;
+    used.reserve(pack.entries.size());
+    for (const PackEntry& entry : pack.entries)
+        used.insert(entry.level.caption);
     std::string caption;
     do
         caption = stem + std::to_string(++n);
-    while (used(caption));
+    while (used.count(caption) > 0);
     return caption;
 }
 
 } // namespace
 
+void PackDocument::insertLevel(std::size_t index, Level level) {
+    auto* change = new PackChange(*this, PackChange::Kind::Insert, index, index, current_,
+                                  static_cast<int>(index));
+    change->setLevel(std::move(level));
+    undo_.push(change);
+}
+
 void PackDocument::newLevel() {
-    Pack after = pack_;
     Level empty;
     empty.caption = freeCaption(pack_, currentLevel().caption);
     empty.moveLimit = currentLevel().moveLimit;
     empty.password = currentLevel().password;
-    after.insert(static_cast<std::size_t>(current_) + 1, empty);
-    pushChange(std::move(after), current_ + 1, QString());
+    insertLevel(static_cast<std::size_t>(current_) + 1, std::move(empty));
 }
 
 void PackDocument::duplicateLevel() {
-    Pack after = pack_;
     Level copy = currentLevel();
     copy.caption = freeCaption(pack_, copy.caption);
-    after.insert(static_cast<std::size_t>(current_) + 1, copy);
-    pushChange(std::move(after), current_ + 1, QString());
+    insertLevel(static_cast<std::size_t>(current_) + 1, std::move(copy));
 }
 
 void PackDocument::deleteLevel() {
     if (count() < 2)
         return;
-    Pack after = pack_;
-    after.erase(static_cast<std::size_t>(current_));
-    pushChange(std::move(after), std::min(current_, count() - 2), QString());
+    const auto index = static_cast<std::size_t>(current_);
+    undo_.push(new PackChange(*this, PackChange::Kind::Erase, index, index, current_,
+                              std::min(current_, count() - 2)));
 }
 
 void PackDocument::moveLevel(int from, int to) {
     if (from < 0 || to < 0 || from >= count() || to >= count() || from == to)
         return;
-    Pack after = pack_;
-    after.move(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
     int current = current_;
     if (current == from)
         current = to;
@@ -156,7 +189,8 @@ void PackDocument::moveLevel(int from, int to) {
         --current;
     else if (to <= current && current < from)
         ++current;
-    pushChange(std::move(after), current, QString());
+    undo_.push(new PackChange(*this, PackChange::Kind::Move, static_cast<std::size_t>(from),
+                              static_cast<std::size_t>(to), current_, current));
 }
 
 bool PackDocument::openText(const QByteArray& bytes, const QString& path, QString* error) {
@@ -200,7 +234,26 @@ bool PackDocument::openRecovered(const QByteArray& bytes, const QString& path,
     return true;
 }
 
+bool PackDocument::loneLevelChanged() const {
+    return !isPack_ && currentLevel() != start_;
+}
+
+void PackDocument::addLoneLevel(const Level& level) {
+    insertLevel(pack_.entries.size(), level);
+}
+
 void PackDocument::makePack() {
+    if (isPack_) {
+        // A new pack holds the level shown, and nothing of the pack it was in.
+        const Level level = currentLevel();
+        undo_.clear();
+        pack_ = Pack{};
+        pack_.insert(0, level);
+        current_ = 0;
+        typed_ = false;
+        recovered_ = false;
+        emit currentChanged(current_);
+    }
     isPack_ = true;
     path_.clear();
     diskBytes_ = QByteArray();

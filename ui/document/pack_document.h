@@ -53,8 +53,13 @@ class PackDocument : public QObject, public EditTarget {
 
     // A file's bytes become the document; an error names the line and why, and changes nothing.
     bool openText(const QByteArray& bytes, const QString& path, QString* error);
-    // The editor's level becomes a pack of one, never saved.
+    // The level shown becomes a pack of one, never saved; the pack it was in, if any, goes with
+    // its history.
     void makePack();
+    // Before a pack is open: whether the editor's level differs from the one it started with.
+    bool loneLevelChanged() const;
+    // `level` as one more level at the end of the pack, shown: one undo step.
+    void addLoneLevel(const Level& level);
     // The text Save writes now.
     QByteArray text() const;
     // The bytes that were written to (or read from) `path`: the pack is saved.
@@ -84,11 +89,12 @@ class PackDocument : public QObject, public EditTarget {
 
   private:
     friend class PackChange;
-    void restore(const Pack& pack, int current);
-    void pushChange(Pack after, int current, const QString& text);
+    void afterChange(int current);
+    void insertLevel(std::size_t index, Level level);
     void setModifiedExtra(bool edited);
 
     Pack pack_;
+    Level start_; // the editor's level at start
     int current_ = 0;
     bool isPack_ = false;
     QString path_;

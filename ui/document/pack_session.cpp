@@ -174,15 +174,30 @@ bool PackSession::openPack() {
 
 bool PackSession::openFile(const QString& given) {
     const QString path = fullName(given);
-    const QString name = QFileInfo(path).fileName();
+    const QString name = QFileInfo(given).fileName();
     QByteArray bytes;
     QString error;
-    if (!readFile(path, &bytes, &error) || !document_.openText(bytes, path, &error)) {
+    if (!readFile(path, &bytes, &error)) {
+        tellRefusal(QStringLiteral("%1 was not opened:").arg(name), error);
+        return false;
+    }
+    // The editor's level, in no pack and changed, is not replaced unasked.
+    std::optional<Level> kept;
+    if (document_.loneLevelChanged()) {
+        switch (questions_->keepLoneLevel(name)) {
+        case PackQuestions::LoneLevel::Add: kept = document_.currentLevel(); break;
+        case PackQuestions::LoneLevel::Discard: break;
+        case PackQuestions::LoneLevel::Cancel: return false;
+        }
+    }
+    if (!document_.openText(bytes, path, &error)) {
         tellRefusal(QStringLiteral("%1 was not opened:").arg(name), error);
         return false;
     }
     removeRecovery();
     followFile();
+    if (kept)
+        document_.addLoneLevel(*kept);
     emit opened();
     return true;
 }
@@ -214,7 +229,8 @@ bool PackSession::savePackAs() {
 }
 
 bool PackSession::saveTo(const QString& given) {
-    const QString path = fullName(given);
+    // The pack's own name stays what it is, whatever its file was replaced by since.
+    const QString path = given == document_.path() ? given : fullName(given);
     const QString name = QFileInfo(path).fileName();
     // What would not open again is not written: the level is shown, where the editor says why.
     if (const std::optional<PackWriteProblem> problem = packWriteProblem(document_.pack())) {
