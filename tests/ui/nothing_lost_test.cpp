@@ -611,6 +611,55 @@ class NothingLostTest : public QObject {
         QTRY_VERIFY(editor->packs()->changedOnDisk());
         QVERIFY(opens() > 0); // the read that found the change
     }
+
+    // Save keeps what the file is beside its bytes: its other names, its owner and group and
+    // mode, and it saves into a folder it may not write to.
+    void saveKeepsTheFileItWritesTo_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a second hard link") << "link";
+        QTest::newRow("another owner and group, mode 664") << "owner";
+        QTest::newRow("a folder not writable") << "folder";
+    }
+    void saveKeepsTheFileItWritesTo() {
+        QFETCH(QString, kind);
+        const bool root = ::geteuid() == 0;
+        if (kind == "folder" && root)
+            QSKIP("root writes into any folder");
+        if (kind == "owner" && !root)
+            QSKIP("only root can give the file another owner");
+        openPack();
+        const QByteArray path = QFile::encodeName(file);
+        const QString other = dir->filePath("other-name.asm");
+        if (kind == "link")
+            QCOMPARE(::link(path.constData(), QFile::encodeName(other).constData()), 0);
+        if (kind == "owner") {
+            QCOMPARE(::chown(path.constData(), 1700, 1600), 0);
+            QCOMPARE(::chmod(path.constData(), 0664), 0);
+        }
+        if (kind == "folder")
+            QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), 0555), 0);
+        auto writable =
+            qScopeGuard([&] { ::chmod(QFile::encodeName(dir->path()).constData(), 0700); });
+        struct stat before {};
+        QCOMPARE(::stat(path.constData(), &before), 0);
+        paint(2, 5);
+        QVERIFY2(editor->packs()->savePack(), qPrintable(lastMessage()));
+        QCOMPARE(readAll(file), doc().text());
+        struct stat after {};
+        QCOMPARE(::stat(path.constData(), &after), 0);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode, before.st_mode);
+        if (kind != "owner") // written in place
+            QCOMPARE(after.st_ino, before.st_ino);
+        if (kind == "link")
+            QCOMPARE(readAll(other), doc().text());
+        // No copy is left behind once the write is done.
+        QCOMPARE(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/backup")
+                     .entryList(QDir::Files)
+                     .size(),
+                 0);
+    }
 };
 
 QTEST_MAIN(NothingLostTest)
