@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "listing.h"
 #include "pack_document.h"
+#include "pack_list_model.h"
 #include "pack_session.h"
 #include "pack_window.h"
 #include "recovery_file.h"
@@ -659,6 +660,27 @@ class NothingLostTest : public QObject {
                      .entryList(QDir::Files)
                      .size(),
                  0);
+    }
+
+    // A caption of 10 MB is cut before the pack window lays it out, and shown read-only.
+    void aHugeCaptionIsCutForThePackWindow() {
+        Level huge = kSecond;
+        huge.caption = std::string(10 << 20, 'h');
+        openPack(bytes(formatListing(kFirst)) + "\r\n\r\n" + bytes(formatListing(huge)) + "\r\n");
+        const QModelIndex row = editor.packWindow()->model()->index(1);
+        const QString shown = row.data().toString();
+        QVERIFY(shown.startsWith("2. hhhh"));
+        QVERIFY2(shown.size() < 300, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.contains(QStringLiteral("\u2026\n")));
+        QVERIFY(row.data(Qt::ToolTipRole).toString().size() < 1000);
+        QVERIFY(row.data(Qt::AccessibleTextRole).toString().size() < 300);
+        doc().select(1);
+        QVERIFY(editor->Text1()->isReadOnly());
+        QVERIFY(!editor.packWindow()->grab().isNull());
+        // Its level is whole all the same.
+        paint(2, 7);
+        QVERIFY(editor->packs()->savePack());
+        QCOMPARE(doc().level(1).caption.size(), std::size_t(10 << 20));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "pack_list_model.h"
 
+#include "utf8.h"
+
 #include "board_picture.h"
 #include "movelimit.h"
 #include "pack_checker.h"
@@ -75,6 +77,14 @@ QString PackListModel::result(int row) const {
     return words.join(QStringLiteral("; "));
 }
 
+namespace {
+
+// A row shows this much of a caption; a longer one (a caption may run to megabytes) is cut
+// before the text is laid out.
+constexpr std::size_t kShownCaption = 200;
+
+} // namespace
+
 QVariant PackListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
@@ -85,7 +95,7 @@ QVariant PackListModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
         return QStringLiteral("%1. %2\n%3")
             .arg(row + 1)
-            .arg(QString::fromStdString(level.caption), result(row));
+            .arg(QString::fromStdString(excerpt(level.caption, kShownCaption)), result(row));
     case Qt::DecorationRole: {
         const QString key = QString::fromStdString(level.board.key());
         if (QPixmap* cached = thumbnails_.object(key))
@@ -98,7 +108,7 @@ QVariant PackListModel::data(const QModelIndex& index, int role) const {
         thumbnails_.insert(key, picture);
         return copy;
     }
-    case Qt::ToolTipRole: return QString::fromStdString(level.caption);
+    case Qt::ToolTipRole: return QString::fromStdString(excerpt(level.caption, kShownCaption * 4));
     default: return {};
     }
 }
