@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -70,6 +71,12 @@ QByteArray packText() {
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 bool writeFile(const QString& path, const QByteArray& text) {
@@ -681,6 +688,35 @@ class NothingLostTest : public QObject {
         paint(2, 7);
         QVERIFY(editor->packs()->savePack());
         QCOMPARE(doc().level(1).caption.size(), std::size_t(10 << 20));
+    }
+
+    // Written in place (the file has a second name) on a file system that fills up midway: the
+    // old bytes are put back, and the message says the file is as it was.
+    void aFailedWriteInPlacePutsTheOldBytesBack() {
+        const QString mountPoint = dir->filePath("mnt");
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (!run("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint}))
+            QSKIP("no tmpfs can be mounted here (needs root)");
+        auto unmount = qScopeGuard([&] { run("umount", {mountPoint}); });
+        file = mountPoint + "/levels.asm";
+        openPack();
+        QCOMPARE(::link(QFile::encodeName(file).constData(),
+                        QFile::encodeName(mountPoint + "/second.asm").constData()),
+                 0);
+        for (int i = 0; i < 40; ++i) // a longer text than the file holds now
+            doc().duplicateLevel();
+        QFile filler(mountPoint + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        QVERIFY(!editor->packs()->savePack());
+        QVERIFY2(lastMessage().startsWith("levels.asm was not saved; the file is as it was:"),
+                 qPrintable(lastMessage()));
+        QVERIFY2(lastMessage().contains("No space left on device"), qPrintable(lastMessage()));
+        QCOMPARE(readAll(file), packText());
+        QCOMPARE(readAll(mountPoint + "/second.asm"), packText());
+        QVERIFY(doc().isModified());
     }
 };
 
