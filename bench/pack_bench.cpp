@@ -11,6 +11,7 @@
 #include "pack_checker.h"
 #include "pack_document.h"
 #include "pack_session.h"
+#include "pack_table.h"
 #include "pack_window.h"
 
 #include <QApplication>

@@ -65,7 +65,9 @@ def find(root, test):
 
 
 def rows(window):
-    return [c for c in find(window, lambda c: c.getRoleName() == "list item")]
+    # The table's first cell of each row reads the whole row: "N. caption" and the results.
+    return [c for c in find(window, lambda c: c.getRoleName() == "table cell"
+                            and re.match(r"^\d+\. ", c.name or ""))]
 
 
 def labels(path):
@@ -92,10 +94,11 @@ def main():
     path = sys.argv[1]
     window = until("no Level Pack window", pack_window)
     want = [
-        "1. Level1_0\nClears in 3 of 4; caption used twice",
+        "1. Level1_0\nClears in 3 of 4",
         "2. Level1_1\nUnsolvable in 6",
-        "3. Level1_2\nClears in 1 of 3; password refused",
-        "4. Level1_0\nUnsolvable in 2; caption used twice",
+        "3. Level1_2\nClears in 1 of 3; password \"GKOW\" would be refused by Save: "
+        "character 3 is not one of BCDFGHJKLMNPQRSTVWXZ1234567",
+        "4. Level1_0\nUnsolvable in 2; caption also used by level 1",
     ]
     until(f"the rows read {[r.name for r in rows(window)]}, not {want}",
           lambda: [r.name for r in rows(window)] == want, 30)

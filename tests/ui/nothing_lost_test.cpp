@@ -674,8 +674,14 @@ class NothingLostTest : public QObject {
         Level huge = kSecond;
         huge.caption = std::string(10 << 20, 'h');
         openPack(bytes(formatListing(kFirst)) + "\r\n\r\n" + bytes(formatListing(huge)) + "\r\n");
-        const QModelIndex row = editor.packWindow()->model()->index(1);
-        const QString shown = row.data().toString();
+        const QModelIndex row = editor.packWindow()->model()->index(1, PackListModel::Number);
+        const QString shown = row.data(Qt::AccessibleTextRole).toString();
+        QVERIFY(editor.packWindow()
+                    ->model()
+                    ->index(1, PackListModel::Caption)
+                    .data()
+                    .toString()
+                    .size() < 300);
         QVERIFY(shown.startsWith("2. hhhh"));
         QVERIFY2(shown.size() < 300, qPrintable(QString::number(shown.size())));
         QVERIFY(shown.contains(QStringLiteral("\u2026\n")));

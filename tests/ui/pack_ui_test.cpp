@@ -6,6 +6,7 @@
 #include "pack_document.h"
 #include "pack_list_model.h"
 #include "pack_session.h"
+#include "pack_table.h"
 #include "pack_window.h"
 #include "recovery_file.h"
 #include "scripted_questions.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -132,7 +133,14 @@ class PackUiTest : public QObject {
             out << QString::fromStdString(doc().level(i).caption);
         return out;
     }
-    QString row(int i) const { return editor.packWindow()->model()->index(i).data().toString(); }
+    // A row as a screen reader hears its first cell: number, caption, check and problems.
+    QString row(int i) const {
+        return editor.packWindow()
+            ->model()
+            ->index(i, PackListModel::Number)
+            .data(Qt::AccessibleTextRole)
+            .toString();
+    }
     void paint(int option, int cell) {
         editor->option(option)->setChecked(true);
         editor->cellClick(cell);
@@ -158,7 +166,7 @@ class PackUiTest : public QObject {
         QVERIFY(!doc().isModified());
 
         // Choosing the second row shows it in the editor; a paint and a typed caption change it.
-        QListView* list = editor.packWindow()->list();
+        PackTable* list = editor.packWindow()->list();
         list->setCurrentIndex(list->model()->index(1, 0));
         QCOMPARE(editor->Text1()->text(), QStringLiteral("Two"));
         QCOMPARE(editor->board(), kLevels[1].board);
@@ -244,7 +252,7 @@ class PackUiTest : public QObject {
         QCOMPARE(captions(), QStringList({"One", "One1", "Two", "One"}));
         // A drop before the first row moves the dragged row there.
         PackListModel* model = editor.packWindow()->model();
-        std::unique_ptr<QMimeData> drag(model->mimeData({model->index(2)}));
+        std::unique_ptr<QMimeData> drag(model->mimeData({model->index(2, 0)}));
         QVERIFY(!model->dropMimeData(drag.get(), Qt::MoveAction, 0, 0, {}));
         QCOMPARE(captions(), QStringList({"Two", "One", "One1", "One"}));
         QCOMPARE(model->rowCount(), 4);
@@ -444,11 +452,38 @@ class PackUiTest : public QObject {
 
     void everyRowShowsItsCheckPasswordAndDuplicateCaption() {
         openPack();
-        QTRY_COMPARE_WITH_TIMEOUT(
-            row(0), QStringLiteral("1. One\nClears in 2 of 4; caption used twice"), 20000);
-        QTRY_COMPARE(row(1), QStringLiteral("2. Two\nClears in 1 of 3; password refused"));
-        QTRY_COMPARE(row(2), QStringLiteral("3. One\nUnsolvable in 5; caption used twice"));
+        // The problems in quorvix-check's words; a repeated caption names the level before.
+        QTRY_COMPARE_WITH_TIMEOUT(row(0), QStringLiteral("1. One\nClears in 2 of 4"), 20000);
+        const QString refused = QStringLiteral("password \"GKOW\" would be refused by Save: "
+                                               "character 3 is not one of "
+                                               "BCDFGHJKLMNPQRSTVWXZ1234567");
+        QTRY_COMPARE(row(1), QStringLiteral("2. Two\nClears in 1 of 3; ") + refused);
+        QTRY_COMPARE(row(2),
+                     QStringLiteral("3. One\nUnsolvable in 5; caption also used by level 1"));
         QTRY_VERIFY(editor.packWindow()->progress()->isHidden());
+        // A row with a problem: the whole text in its tooltip and accessible description, an
+        // icon, and a background apart from the others' in grey too.
+        PackListModel* model = editor.packWindow()->model();
+        auto cell = [&](int r, int column, int role) { return model->index(r, column).data(role); };
+        for (int column = 0; column < PackListModel::kColumns; ++column) {
+            QCOMPARE(cell(1, column, Qt::ToolTipRole).toString(),
+                     QStringLiteral("Two: ") + refused);
+            QCOMPARE(cell(1, column, Qt::AccessibleDescriptionRole).toString(), refused);
+            QVERIFY(!cell(0, column, Qt::BackgroundRole).isValid());
+            const QColor tint = cell(1, column, Qt::BackgroundRole).value<QColor>();
+            QVERIFY(qGray(tint.rgb()) < 235);
+        }
+        QCOMPARE(cell(1, PackListModel::Problems, Qt::DisplayRole).toString(), refused);
+        QVERIFY(!cell(1, PackListModel::Problems, Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(cell(0, PackListModel::Problems, Qt::DecorationRole).isNull());
+        QCOMPARE(cell(0, PackListModel::Moves, Qt::DisplayRole).toInt(), 2);
+        QCOMPARE(cell(2, PackListModel::Moves, Qt::DisplayRole).toString(),
+                 QStringLiteral("Unsolvable"));
+        // At zoom 1 the window opens with twelve rows on screen, each as high as its picture.
+        PackTable* table = editor.packWindow()->list();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.packWindow()));
+        QVERIFY(table->rowHeight(0) >= model->thumbnailSize());
+        QVERIFY(table->viewport()->height() >= PackTable::kRowsShown * table->rowHeight(0));
         // Renamed, the first is no longer a duplicate; its check stays.
         doc().select(0);
         editor->Text1()->setText(QStringLiteral("Three"));

@@ -43,7 +43,12 @@ void PackChecker::want(const std::vector<std::pair<Board, int>>& levels) {
         SolveOptions options;
         options.moveLimit = limit;
         if (const std::optional<SolveResult> at = answerWithoutSearch(board, options)) {
-            done_[k] = {at->status, limit, static_cast<int>(at->moves.size()), at->provenDepth};
+            done_[k] = {at->status,
+                        limit,
+                        static_cast<int>(at->moves.size()),
+                        at->provenDepth,
+                        at->shortestSolutions,
+                        at->states};
             continue;
         }
         jobs.push_back({std::move(k), board, limit});
@@ -76,8 +81,12 @@ void PackChecker::run(std::stop_token stop) {
         const SolveResult result = solve(job.board, options);
         if (stop.stop_requested())
             return;
-        const Verdict verdict{result.status, job.limit, static_cast<int>(result.moves.size()),
-                              result.provenDepth};
+        const Verdict verdict{result.status,
+                              job.limit,
+                              static_cast<int>(result.moves.size()),
+                              result.provenDepth,
+                              result.shortestSolutions,
+                              result.states};
         // The answer and the end of "running" reach the owner together, in one queued call.
         QMetaObject::invokeMethod(
             this,

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <stop_token>
@@ -33,8 +34,10 @@ class PackChecker : public QObject {
     struct Verdict {
         SolveStatus status = SolveStatus::Unsolvable;
         int limit = 0;
-        int shortest = 0;    // when Solved
-        int provenDepth = 0; // when GaveUp
+        int shortest = 0;            // when Solved
+        int provenDepth = 0;         // when GaveUp
+        std::uint64_t solutions = 0; // shortest solutions, when Solved
+        std::uint64_t states = 0;    // states the search stored: its effort
     };
 
     explicit PackChecker(int threads = 0, QObject* parent = nullptr);

@@ -5,12 +5,12 @@
 #include "pack_document.h"
 #include "pack_list_model.h"
 #include "pack_session.h"
+#include "pack_table.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -56,19 +56,7 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
         unkept->setVisible(!why.isEmpty());
     });
 
-    list_ = new QListView(this);
-    list_->setObjectName(QStringLiteral("PackList"));
-    list_->setAccessibleName(QStringLiteral("Levels"));
-    list_->setModel(model_);
-    list_->setIconSize(QSize(PackListModel::kThumbnailSize, PackListModel::kThumbnailSize));
-    list_->setUniformItemSizes(true);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setDragDropMode(QAbstractItemView::InternalMove);
-    list_->setDefaultDropAction(Qt::MoveAction);
-    list_->setDragEnabled(true);
-    list_->setAcceptDrops(true);
-    list_->setDropIndicatorShown(true);
-    list_->setSpacing(1);
+    list_ = new PackTable(*model_, this);
     layout->addWidget(list_, 1);
 
     progress_ = new QProgressBar(this);
@@ -126,12 +114,8 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     // The document's undo and redo keys work here too.
     addActions(historyActions);
 
-    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& now) {
-                if (now.isValid())
-                    document_.select(now.row());
-            });
-    connect(list_, &QListView::activated, this, [this] {
+    connect(list_, &PackTable::levelChosen, &document_, &PackDocument::select);
+    connect(list_, &QAbstractItemView::activated, this, [this] {
         editor_->raise();
         editor_->activateWindow();
     });
@@ -149,7 +133,7 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
             qOverload<>(&QTimer::start));
     connect(checker_, &PackChecker::checked, this, &PackWindow::updateProgress);
 
-    resize(360, 520);
+    resize(880, 700);
     updateTitle();
     followCurrent();
     checksDue_.start();
@@ -175,10 +159,7 @@ void PackWindow::followCurrent() {
         moves_[k]->setEnabled(can);
         button(moves_[k]->text())->setEnabled(can);
     }
-    const QModelIndex index = model_->index(document_.current());
-    if (list_->currentIndex() != index)
-        list_->setCurrentIndex(index);
-    list_->scrollTo(index);
+    list_->showLevel(document_.current());
 }
 
 void PackWindow::askForChecks() {
@@ -190,11 +171,8 @@ void PackWindow::askForChecks() {
         wanted.emplace_back(level.board, moveLimitRoundedDown(level.moveLimit));
     };
     // The rows on screen first, then the current one, then all in order.
-    const QModelIndex top = list_->indexAt(list_->viewport()->rect().topLeft());
-    const QModelIndex bottom = list_->indexAt(list_->viewport()->rect().bottomLeft());
-    if (top.isValid())
-        for (int row = top.row(); row <= (bottom.isValid() ? bottom.row() : rows - 1); ++row)
-            add(row);
+    for (const int row : list_->levelsOnScreen())
+        add(row);
     if (rows > 0)
         add(document_.current());
     for (int row = 0; row < rows; ++row)

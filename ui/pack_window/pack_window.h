@@ -6,7 +6,6 @@
 
 class QAction;
 class QLabel;
-class QListView;
 class QProgressBar;
 class QPushButton;
 
@@ -16,8 +15,9 @@ class PackChecker;
 class PackDocument;
 class PackListModel;
 class PackSession;
+class PackTable;
 
-// "Level Pack": the list of the pack's levels with their pictures and check results, the
+// "Level Pack": the table of the pack's levels with their pictures and check results, the
 // commands that add, remove and move levels, and the file commands. Choosing a row shows its
 // level in the editor.
 class PackWindow : public QWidget {
@@ -29,7 +29,7 @@ class PackWindow : public QWidget {
                const QList<QAction*>& historyActions, QWidget* editor);
     ~PackWindow() override;
 
-    QListView* list() const { return list_; }
+    PackTable* list() const { return list_; }
     PackListModel* model() const { return model_; }
     PackChecker* checker() const { return checker_; }
     QProgressBar* progress() const { return progress_; }
@@ -48,7 +48,7 @@ class PackWindow : public QWidget {
     QWidget* editor_;
     PackChecker* checker_ = nullptr;
     PackListModel* model_ = nullptr;
-    QListView* list_ = nullptr;
+    PackTable* list_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QWidget* notice_ = nullptr;
     QLabel* noticeText_ = nullptr;
