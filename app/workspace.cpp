@@ -4,6 +4,7 @@
 #include "editor_actions.h"
 #include "form1.h"
 #include "form2.h"
+#include "pack_checker.h"
 #include "pack_document.h"
 #include "pack_session.h"
 #include "pack_window.h"
@@ -12,7 +13,8 @@
 
 namespace quorvix {
 
-Workspace::Workspace(HostServices& host, std::size_t checkBudget) : host_(host) {
+Workspace::Workspace(HostServices& host, std::size_t checkBudget)
+    : host_(host), checkBudget_(checkBudget) {
     installAccessibleRoles();
     document_ = std::make_unique<PackDocument>(Level{"Level1_0", Board{}, "4", "GKMW"});
     packs_ = std::make_unique<PackSession>(*document_, host_);
@@ -68,6 +70,8 @@ void Workspace::showPackWindow() {
         const EditorActions& actions = editor_->actions();
         packWindow_ = std::make_unique<PackWindow>(*document_, *packs_, actions.packActions(),
                                                    actions.historyActions(), editor_.get());
+        // A level the list's search gives up on is searched again as the editor searches it.
+        packWindow_->checker()->setRetryBudget(checkBudget_);
         // It opens beside the editor, where it hides nothing of either window.
         const QRect frame = editor_->frameGeometry();
         packWindow_->move(frame.right() + 8, frame.top());

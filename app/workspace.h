@@ -50,6 +50,7 @@ class Workspace : public QObject {
     void showPackWindow();
 
     HostServices& host_;
+    std::size_t checkBudget_;
     std::unique_ptr<PackDocument> document_;
     std::unique_ptr<PackSession> packs_;
     std::unique_ptr<Form1> editor_;

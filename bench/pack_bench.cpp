@@ -1,7 +1,7 @@
 // A pack of 1,000 ordinary levels (a few pairs of blocks among some walls and stones, limits of
 // 3 to 8, like the example pack's): reading the file alone, then opening it in the editor until
-// the Level Pack window has drawn its rows, and checking every level in the background; New
-// Level and Duplicate Level on a pack of 100,000.
+// the Level Pack window has drawn its rows, and checking every level in the background with its
+// traps; New Level and Duplicate Level on a pack of 100,000.
 #include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
@@ -106,9 +106,11 @@ void BM_OpenPackAndShowList(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenPackAndShowList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// From Open until every row has its check result.
+// From Open until every row has its check result and its traps counted; "checked_ms" says
+// when the last check result came, before the last traps.
 void BM_CheckAll(benchmark::State& state) {
     int threads = 0;
+    double checkedMs = 0;
     for (auto _ : state) {
         EditorFixture editor;
         editor.start<testing::FakeHost>();
@@ -118,16 +120,21 @@ void BM_CheckAll(benchmark::State& state) {
             state.SkipWithError("the pack did not open");
         PackWindow* window = editor.packWindow();
         const PackDocument& doc = *editor->document();
-        auto answered = [&] {
-            for (int i = 0; i < doc.count(); ++i)
-                if (!window->checker()->verdict(doc.level(i).board,
-                                                moveLimitRoundedDown(doc.level(i).moveLimit)))
+        auto answered = [&](bool traps) {
+            for (int i = 0; i < doc.count(); ++i) {
+                const PackChecker::Verdict* verdict = window->checker()->verdict(
+                    doc.level(i).board, moveLimitRoundedDown(doc.level(i).moveLimit));
+                if (!verdict || (traps && verdict->trapsState == PackChecker::TrapsState::Pending))
                     return false;
+            }
             return true;
         };
-        while (!answered()) {
+        checkedMs = 0;
+        while (!answered(true)) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (checkedMs == 0 && answered(false))
+                checkedMs = double(clock.nsecsElapsed()) / 1e6;
             if (clock.elapsed() > 120000) {
                 state.SkipWithError("checks did not finish within two minutes");
                 break;
@@ -136,6 +143,7 @@ void BM_CheckAll(benchmark::State& state) {
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         threads = window->checker()->threads();
     }
+    state.counters["checked_ms"] = checkedMs;
     state.SetLabel(std::to_string(threads) + " threads");
 }
 // A pack document of 100,000 levels captioned Level0 .. Level99999, the first current: one New

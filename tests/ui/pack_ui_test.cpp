@@ -10,6 +10,8 @@
 #include "pack_window.h"
 #include "recovery_file.h"
 #include "scripted_questions.h"
+#include "solver.h"
+#include "traps.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +88,27 @@ QByteArray lf(const std::string& listing) {
 QByteArray packText() {
     return "; test pack\n\n" + lf(formatListing(kLevels[0])) + "\n\n; the easy one\n" +
            lf(formatListing(kLevels[1])) + "\n\n" + lf(formatListing(kLevels[2])) + "\n";
+}
+
+// A level whose proof needs some 470 MB: past the list's share, within the live check's budget.
+const QByteArray kHard = "Hard1:\n"
+                         ".db $01,$14,$44,$21\n"
+                         ".db $13,$34,$10,$04\n"
+                         ".db $01,$30,$34,$20\n"
+                         ".db $14,$15,$10,$00\n"
+                         ".db $42,$13,$41,$50\n"
+                         ".db $00,$10,$11,$03\n"
+                         ".db $01,$10,$01,$41\n"
+                         ".db $21,$01,$40,$11\n"
+                         ".db 99\n"
+                         ".db \"GKMW\"\n";
+
+QString trapsWords(int traps, int forced) {
+    return QStringLiteral("%1 %2, %3 %4")
+        .arg(traps)
+        .arg(traps == 1 ? "trap" : "traps")
+        .arg(forced)
+        .arg(forced == 1 ? "forced step" : "forced steps");
 }
 
 QByteArray readAll(const QString& path) {
@@ -477,6 +500,18 @@ class PackUiTest : public QObject {
         QVERIFY(!cell(1, PackListModel::Problems, Qt::DecorationRole).value<QIcon>().isNull());
         QVERIFY(cell(0, PackListModel::Problems, Qt::DecorationRole).isNull());
         QCOMPARE(cell(0, PackListModel::Moves, Qt::DisplayRole).toInt(), 2);
+        // The traps along the first shortest solution, as countTraps counts them.
+        SolveOptions options;
+        options.moveLimit = 4;
+        const SolveResult solved = solve(kLevels[0].board, options);
+        const TrapsResult traps = countTraps(kLevels[0].board, solved.moves, options);
+        QVERIFY(traps.complete);
+        QTRY_COMPARE(cell(0, PackListModel::Traps, Qt::DisplayRole).toString(),
+                     trapsWords(traps.traps, int(traps.forcedSteps.size())));
+        QCOMPARE(cell(0, PackListModel::Solutions, Qt::DisplayRole).toString(),
+                 solved.shortestSolutions == 1 ? QStringLiteral("unique")
+                                               : QString::number(solved.shortestSolutions));
+        QCOMPARE(cell(2, PackListModel::Traps, Qt::DisplayRole).toString(), QString());
         QCOMPARE(cell(2, PackListModel::Moves, Qt::DisplayRole).toString(),
                  QStringLiteral("Unsolvable"));
         // At zoom 1 the window opens with twelve rows on screen, each as high as its picture.
@@ -489,6 +524,23 @@ class PackUiTest : public QObject {
         editor->Text1()->setText(QStringLiteral("Three"));
         QCOMPARE(row(0), QStringLiteral("1. Three\nClears in 2 of 4"));
         QCOMPARE(row(2), QStringLiteral("3. One\nUnsolvable in 5"));
+    }
+
+    // The list's search gives up at its 192 MB; made again with the editor's budget it says
+    // what the editor says, and never "Unproven" on the way.
+    void theListAndTheEditorGiveOneVerdict() {
+        QCOMPARE(editor.packWindow(), nullptr);
+        openPack(kHard);
+        QCOMPARE(editor.packWindow()->checker()->retryBudget(), LiveCheck::kDefaultMemoryBudget);
+        QElapsedTimer clock;
+        clock.start();
+        while (row(0) != QStringLiteral("1. Hard1\nUnsolvable in 99") && clock.elapsed() < 90000) {
+            QVERIFY2(!row(0).contains(QStringLiteral("Unproven")), qPrintable(row(0)));
+            QTest::qWait(20);
+        }
+        QCOMPARE(row(0), QStringLiteral("1. Hard1\nUnsolvable in 99"));
+        QTRY_COMPARE_WITH_TIMEOUT(editor->label(6)->text(), QStringLiteral("Unsolvable in 99"),
+                                  60000);
     }
 };
 

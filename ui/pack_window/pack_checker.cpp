@@ -1,6 +1,7 @@
 #include "pack_checker.h"
 
 #include "movelimit.h"
+#include "traps.h"
 #include "verdict_text.h"
 
 #include <QMetaObject>
@@ -12,6 +13,8 @@ namespace quorvix {
 PackChecker::PackChecker(int threads, QObject* parent) : QObject(parent) {
     if (threads <= 0)
         threads = std::max(1, availableCores() - 1);
+    // As the live check's full search: half the cores.
+    retryThreads_ = std::max(1, availableCores() / 2);
     for (int i = 0; i < threads; ++i)
         workers_.emplace_back([this](std::stop_token stop) { run(stop); });
 }
@@ -78,28 +81,81 @@ void PackChecker::run(std::stop_token stop) {
         options.threads = 1;
         options.memoryBudget = kMemoryBudget;
         options.stop = stop;
-        const SolveResult result = solve(job.board, options);
+        // Made again with the larger budget, alone, when the first try wants more memory.
+        auto again = [&](auto attempt, auto needsMore) {
+            auto result = attempt(options);
+            const std::size_t more = retryBudget_.load();
+            if (needsMore(result) && more > options.memoryBudget && !stop.stop_requested()) {
+                std::lock_guard alone(retry_);
+                SolveOptions wider = options;
+                wider.memoryBudget = more;
+                wider.threads = retryThreads_;
+                if (!stop.stop_requested())
+                    result = attempt(wider);
+            }
+            return result;
+        };
+        const SolveResult result = again([&](const SolveOptions& o) { return solve(job.board, o); },
+                                         [](const SolveResult& r) {
+                                             return r.status == SolveStatus::GaveUp &&
+                                                    r.reason == GiveUpReason::MemoryBudget;
+                                         });
         if (stop.stop_requested())
             return;
-        const Verdict verdict{result.status,
-                              job.limit,
-                              static_cast<int>(result.moves.size()),
-                              result.provenDepth,
-                              result.shortestSolutions,
-                              result.states};
-        // The answer and the end of "running" reach the owner together, in one queued call.
-        QMetaObject::invokeMethod(
-            this,
-            [this, key = job.key, verdict] {
-                done_[key] = verdict;
-                {
-                    std::lock_guard lock(mutex_);
-                    running_.erase(key);
-                }
-                emit checked();
-            },
-            Qt::QueuedConnection);
+        Verdict verdict{result.status,
+                        job.limit,
+                        static_cast<int>(result.moves.size()),
+                        result.provenDepth,
+                        result.shortestSolutions,
+                        result.states};
+        if (!result.solved()) {
+            post(job.key, verdict, true);
+            continue;
+        }
+        verdict.trapsState = TrapsState::Pending;
+        post(job.key, verdict, true);
+        const TrapsResult traps =
+            again([&](const SolveOptions& o) { return countTraps(job.board, result.moves, o); },
+                  [](const TrapsResult& t) {
+                      return !t.complete && t.reason == GiveUpReason::MemoryBudget;
+                  });
+        if (stop.stop_requested())
+            return;
+        verdict.trapsState = traps.complete ? TrapsState::Counted : TrapsState::NotCounted;
+        verdict.traps = traps.traps;
+        verdict.forcedSteps = static_cast<int>(traps.forcedSteps.size());
+        post(job.key, verdict, false);
     }
+}
+
+void PackChecker::post(const std::string& key, const Verdict& verdict, bool finished) {
+    // The answer and the end of "running" reach the owner together, in one queued call.
+    QMetaObject::invokeMethod(
+        this,
+        [this, key, verdict, finished] {
+            done_[key] = verdict;
+            if (finished) {
+                std::lock_guard lock(mutex_);
+                running_.erase(key);
+            }
+            emit checked();
+        },
+        Qt::QueuedConnection);
+}
+
+QString PackChecker::trapsText(const Verdict& verdict) {
+    auto count = [](int n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    switch (verdict.trapsState) {
+    case TrapsState::None: return {};
+    case TrapsState::Pending: return QStringLiteral("Counting\u2026");
+    case TrapsState::NotCounted: return QStringLiteral("not counted");
+    case TrapsState::Counted:
+        return count(verdict.traps, "trap", "traps") + QStringLiteral(", ") +
+               count(verdict.forcedSteps, "forced step", "forced steps");
+    }
+    return {};
 }
 
 QString PackChecker::text(const Verdict& verdict) {

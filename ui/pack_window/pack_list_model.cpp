@@ -171,7 +171,7 @@ QVariant PackListModel::display(int row, int column) const {
     case Effort:
         return verdict && verdict->states > 0 ? QLocale().toString(qulonglong(verdict->states))
                                               : QString();
-    case Traps: return {};
+    case Traps: return verdict ? PackChecker::trapsText(*verdict) : QString();
     case Problems: return problems(row);
     default: return {};
     }
@@ -191,6 +191,10 @@ QVariant PackListModel::sortKey(int row, int column) const {
         return solved ? qlonglong(std::min<std::uint64_t>(verdict->solutions, kNone)) : kNone;
     case Effort:
         return verdict ? qlonglong(std::min<std::uint64_t>(verdict->states, kNone)) : kNone;
+    case Traps:
+        return verdict && verdict->trapsState == PackChecker::TrapsState::Counted
+                   ? qlonglong(verdict->traps)
+                   : kNone;
     case Problems: return problemCount(row) > 0 ? problems(row) : QStringLiteral("\U0010FFFF");
     default: return row;
     }

@@ -186,7 +186,9 @@ void PackWindow::updateProgress() {
     int answered = 0;
     for (int row = 0; row < rows; ++row) {
         const Level& level = document_.level(row);
-        if (checker_->verdict(level.board, moveLimitRoundedDown(level.moveLimit)))
+        const PackChecker::Verdict* verdict =
+            checker_->verdict(level.board, moveLimitRoundedDown(level.moveLimit));
+        if (verdict && verdict->trapsState != PackChecker::TrapsState::Pending)
             ++answered;
     }
     progress_->setRange(0, rows);
