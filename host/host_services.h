@@ -23,6 +23,13 @@ class HostServices {
     // Places plain text on the system clipboard; answers false when it could not be written.
     virtual bool setClipboardText(const std::string& text) = 0;
 
+    // Places a picture, given as the bytes of a PNG file, on the system clipboard; answers false
+    // when it could not be written or the bytes are no picture.
+    virtual bool setClipboardPng(const std::string& png) {
+        (void)png;
+        return false;
+    }
+
     // Seconds with fractions from a steady clock: only differences are meaningful.
     virtual double clockSeconds() = 0;
 

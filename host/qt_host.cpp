@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +34,16 @@ bool QtHost::setClipboardText(const std::string& text) {
     clipboard->setText(wanted, QClipboard::Clipboard);
     // The platform may refuse ownership silently; reading back tells.
     return clipboard->text(QClipboard::Clipboard) == wanted;
+}
+
+bool QtHost::setClipboardPng(const std::string& png) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QImage image;
+    if (!clipboard || !image.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                                          static_cast<int>(png.size()), "PNG"))
+        return false;
+    clipboard->setImage(image, QClipboard::Clipboard);
+    return true;
 }
 
 double QtHost::clockSeconds() {

@@ -16,6 +16,7 @@ class QtHost : public HostServices {
 
     void showMessage(const std::string& text, int style, const std::string& title) override;
     bool setClipboardText(const std::string& text) override;
+    bool setClipboardPng(const std::string& png) override;
     double clockSeconds() override;
     void pumpEvents() override;
     void waitForEvents(double seconds) override;

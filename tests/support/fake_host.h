@@ -19,6 +19,7 @@ class FakeHost : public HostServices {
   public:
     std::vector<Message> messages;
     std::string clipboard = "(untouched)";
+    std::string clipboardPng; // the last picture put on the clipboard, as PNG bytes
     bool clipboardWorks = true;
     double now = 1000.0;
     double tick = 0.03; // how far the clock moves per wait
@@ -34,6 +35,12 @@ class FakeHost : public HostServices {
         if (!clipboardWorks)
             return false;
         clipboard = text;
+        return true;
+    }
+    bool setClipboardPng(const std::string& png) override {
+        if (!clipboardWorks)
+            return false;
+        clipboardPng = png;
         return true;
     }
     double clockSeconds() override {

@@ -1,8 +1,10 @@
+#include "curve_view.h"
 #include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "listing.h"
 #include "pack_checker.h"
+#include "pack_commands.h"
 #include "pack_document.h"
 #include "pack_list_model.h"
 #include "pack_session.h"
@@ -497,7 +499,7 @@ class PackUiTest : public QObject {
             QVERIFY(qGray(tint.rgb()) < 235);
         }
         QCOMPARE(cell(1, PackListModel::Problems, Qt::DisplayRole).toString(), refused);
-        QVERIFY(!cell(1, PackListModel::Problems, Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(!cell(1, PackListModel::Problems, Qt::DecorationRole).value<QPixmap>().isNull());
         QVERIFY(cell(0, PackListModel::Problems, Qt::DecorationRole).isNull());
         QCOMPARE(cell(0, PackListModel::Moves, Qt::DisplayRole).toInt(), 2);
         // The traps along the first shortest solution, as countTraps counts them.
@@ -526,12 +528,47 @@ class PackUiTest : public QObject {
         QCOMPARE(row(2), QStringLiteral("3. One\nUnsolvable in 5"));
     }
 
+    // The curve: each level's shortest moves and Max; a click on a column chooses its level;
+    // Copy Curve puts the picture on the clipboard.
+    void theCurveShowsEveryLevelAndChoosesOne() {
+        openPack();
+        CurveView* curve = editor.packWindow()->curve();
+        auto drawn = [&] {
+            QStringList out;
+            for (const CurveLevel& level : curve->levels())
+                out << QStringLiteral("%1/%2%3")
+                           .arg(level.shortest ? QString::number(*level.shortest) : "-")
+                           .arg(level.max)
+                           .arg(level.pending ? "?" : "");
+            return out.join(' ');
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(drawn(), QStringLiteral("2/4 1/3 -/5"), 20000);
+        QVERIFY(curveDrops(curve->levels(), 1));
+        QVERIFY(QTest::qWaitForWindowExposed(editor.packWindow()));
+        QTest::mouseClick(curve, Qt::LeftButton, {}, curve->columnOf(2).center());
+        QCOMPARE(doc().current(), 2);
+        QCOMPARE(editor.packWindow()->list()->currentLevel(), 2);
+        QTest::keyClick(curve, Qt::Key_Left);
+        QCOMPARE(doc().current(), 1);
+
+        QTRY_COMPARE(curve->picture(), curvePicture(curve->levels()));
+        editor.packWindow()->commands()->action("Copy Curve")->trigger();
+        QImage copied;
+        QVERIFY(copied.loadFromData(QByteArray::fromStdString(host->clipboardPng), "PNG"));
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), curve->picture());
+        QCOMPARE(editor.packWindow()->message()->text(),
+                 QStringLiteral("The curve of 3 levels is on the clipboard."));
+        QVERIFY(host->messages.empty());
+    }
+
     // The list's search gives up at its 192 MB; made again with the editor's budget it says
     // what the editor says, and never "Unproven" on the way.
     void theListAndTheEditorGiveOneVerdict() {
         QCOMPARE(editor.packWindow(), nullptr);
         openPack(kHard);
         QCOMPARE(editor.packWindow()->checker()->retryBudget(), LiveCheck::kDefaultMemoryBudget);
+        // Its bar is pending while it is checked.
+        QVERIFY(editor.packWindow()->curve()->levels().at(0).pending);
         QElapsedTimer clock;
         clock.start();
         while (row(0) != QStringLiteral("1. Hard1\nUnsolvable in 99") && clock.elapsed() < 90000) {

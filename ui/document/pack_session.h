@@ -75,6 +75,9 @@ class PackSession : public QObject {
     // true when the document may go.
     bool mayDiscard();
 
+    // The platform services the session reports through, which the pack window shares.
+    HostServices& host() const { return host_; }
+
     // The file was changed by another program since it was read or written here.
     bool changedOnDisk() const { return changedOnDisk_; }
 

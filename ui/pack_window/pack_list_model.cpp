@@ -221,7 +221,9 @@ QVariant PackListModel::data(const QModelIndex& index, int role) const {
         if (column == Picture)
             return thumbnail(row);
         if (column == Problems && problem)
-            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+            return QApplication::style()
+                ->standardIcon(QStyle::SP_MessageBoxWarning)
+                .pixmap(QSize(16, 16) * zoom_);
         return {};
     case Qt::ToolTipRole:
         return problem ? QStringLiteral("%1: %2").arg(

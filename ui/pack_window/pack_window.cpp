@@ -1,7 +1,9 @@
 #include "pack_window.h"
 
+#include "curve_view.h"
 #include "movelimit.h"
 #include "pack_checker.h"
+#include "pack_commands.h"
 #include "pack_document.h"
 #include "pack_list_model.h"
 #include "pack_session.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -58,6 +61,30 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
 
     list_ = new PackTable(*model_, this);
     layout->addWidget(list_, 1);
+
+    // The curve under the table, scrolled sideways in a long pack.
+    curve_ = new CurveView(document_, *checker_, this);
+    auto* curveArea = new QScrollArea(this);
+    curveArea->setObjectName(QStringLiteral("CurveArea"));
+    curveArea->setWidget(curve_);
+    curveArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    curveArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    curveArea->setFixedHeight(curve_->height() +
+                              curveArea->horizontalScrollBar()->sizeHint().height() +
+                              2 * curveArea->frameWidth());
+    layout->addWidget(curveArea);
+    connect(&document_, &PackDocument::currentChanged, curveArea, [this, curveArea] {
+        const QRect column = curve_->columnOf(document_.current());
+        curveArea->ensureVisible(column.center().x(), column.center().y(), column.width() * 4, 0);
+    });
+
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("PackMessage"));
+    message_->setWordWrap(true);
+    message_->setTextFormat(Qt::PlainText);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    message_->hide();
+    layout->addWidget(message_);
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("CheckProgress"));
@@ -111,6 +138,22 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     }
     layout->addLayout(files);
 
+    commands_ = new PackCommands(document_, session_.host(), *curve_, this,
+                                 [this](const QString& text) { say(text); });
+    auto* more = new QHBoxLayout;
+    for (QAction* action : commands_->actions()) {
+        addAction(action);
+        auto* button = new QPushButton(action->text(), this);
+        button->setAutoDefault(false);
+        if (!action->shortcut().isEmpty())
+            button->setToolTip(action->shortcut().toString(QKeySequence::NativeText));
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+        more->addWidget(button);
+        buttons_ << button;
+    }
+    layout->addLayout(more);
+
     // The document's undo and redo keys work here too.
     addActions(historyActions);
 
@@ -133,7 +176,7 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
             qOverload<>(&QTimer::start));
     connect(checker_, &PackChecker::checked, this, &PackWindow::updateProgress);
 
-    resize(880, 700);
+    resize(880, 780);
     updateTitle();
     followCurrent();
     checksDue_.start();
@@ -146,6 +189,12 @@ QPushButton* PackWindow::button(const QString& text) const {
         if (b->text() == text)
             return b;
     return nullptr;
+}
+
+void PackWindow::say(const QString& text) {
+    message_->setText(text);
+    message_->setVisible(!text.isEmpty());
+    message_->setAccessibleName(text);
 }
 
 void PackWindow::followCurrent() {

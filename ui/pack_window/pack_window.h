@@ -11,7 +11,9 @@ class QPushButton;
 
 namespace quorvix {
 
+class CurveView;
 class PackChecker;
+class PackCommands;
 class PackDocument;
 class PackListModel;
 class PackSession;
@@ -35,6 +37,13 @@ class PackWindow : public QWidget {
     QProgressBar* progress() const { return progress_; }
     QWidget* diskNotice() const { return notice_; }
     QPushButton* button(const QString& text) const;
+    CurveView* curve() const { return curve_; }
+    // The commands on the whole pack (Copy Curve ...), for a menu to list too.
+    PackCommands* commands() const { return commands_; }
+    // The message line: what the last command did, the problems Save found.
+    QLabel* message() const { return message_; }
+    // Shows `text` in the message line until the next.
+    void say(const QString& text);
 
   private:
     void askForChecks();
@@ -49,6 +58,9 @@ class PackWindow : public QWidget {
     PackChecker* checker_ = nullptr;
     PackListModel* model_ = nullptr;
     PackTable* list_ = nullptr;
+    CurveView* curve_ = nullptr;
+    PackCommands* commands_ = nullptr;
+    QLabel* message_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QWidget* notice_ = nullptr;
     QLabel* noticeText_ = nullptr;
