@@ -528,6 +528,41 @@ class PackUiTest : public QObject {
         QCOMPARE(row(2), QStringLiteral("3. One\nUnsolvable in 5"));
     }
 
+    // Save writes the pack as it is, then says in the pack window which levels have problems,
+    // in quorvix-check's words; no box stops the author.
+    void saveSaysWhichLevelsHaveProblems() {
+        openPack();
+        doc().newLevel(); // an empty board after the first
+        QVERIFY(editor->packs()->savePack());
+        QCOMPARE(readAll(file), doc().text());
+        QCOMPARE(editor.packWindow()->message()->text(),
+                 QStringLiteral("Saved. 3 levels have problems: One1 no blocks at all; Two "
+                                "password \"GKOW\" would be refused by Save: character 3 is not "
+                                "one of BCDFGHJKLMNPQRSTVWXZ1234567; One caption also used by "
+                                "level 1."));
+        QVERIFY(editor.packWindow()->message()->isVisible());
+        QVERIFY(host->messages.empty());
+        // Put right, the next save says only that it saved.
+        doc().deleteLevel();
+        doc().select(1);
+        editor->Text3()->setText(QStringLiteral("GKMW"));
+        doc().select(2);
+        editor->Text1()->setText(QStringLiteral("Three"));
+        QVERIFY(editor->packs()->savePack());
+        QCOMPARE(editor.packWindow()->message()->text(), QStringLiteral("Saved."));
+        // Many: the first five by name, then how many more.
+        std::vector<Level> levels(7, kLevels[1]);
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            levels[i].caption = "L" + std::to_string(i);
+        const QString many = PackWindow::savedText(levels);
+        QVERIFY2(many.startsWith(QStringLiteral("Saved. 7 levels have problems: L0 password")),
+                 qPrintable(many));
+        QVERIFY2(many.endsWith(QStringLiteral("; L4 password \"GKOW\" would be refused by Save: "
+                                              "character 3 is not one of "
+                                              "BCDFGHJKLMNPQRSTVWXZ1234567; and 2 more.")),
+                 qPrintable(many));
+    }
+
     // The curve: each level's shortest moves and Max; a click on a column chooses its level;
     // Copy Curve puts the picture on the clipboard.
     void theCurveShowsEveryLevelAndChoosesOne() {

@@ -263,6 +263,7 @@ bool PackSession::saveTo(const QString& given) {
     document_.markSaved(path, bytes);
     removeRecovery();
     followFile();
+    emit saved();
     return true;
 }
 

@@ -98,6 +98,8 @@ class PackSession : public QObject {
     void recoveryStateChanged();
     // A pack was opened, made or recovered.
     void opened();
+    // The pack was written to its file.
+    void saved();
 
   private:
     void tellRefusal(const QString& what, const QString& why);

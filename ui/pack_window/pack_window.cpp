@@ -8,6 +8,7 @@
 #include "pack_list_model.h"
 #include "pack_session.h"
 #include "pack_table.h"
+#include "problems.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -166,6 +167,9 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     connect(model_, &QAbstractItemModel::modelReset, this, &PackWindow::followCurrent);
     connect(&document_, &PackDocument::stateChanged, this, &PackWindow::updateTitle);
     connect(&session_, &PackSession::diskStateChanged, this, &PackWindow::updateNotice);
+    connect(&session_, &PackSession::saved, this, &PackWindow::tellSaved);
+    // A message is about the pack as it was: another pack clears it.
+    connect(&session_, &PackSession::opened, this, [this] { say(QString()); });
 
     checksDue_.setSingleShot(true);
     checksDue_.setInterval(0);
@@ -195,6 +199,41 @@ void PackWindow::say(const QString& text) {
     message_->setText(text);
     message_->setVisible(!text.isEmpty());
     message_->setAccessibleName(text);
+}
+
+QString PackWindow::savedText(const std::vector<Level>& levels) {
+    // The first few in full; the table shows them all.
+    constexpr int kNamed = 5;
+    const std::vector<std::vector<std::string>> problems = packProblems(levels);
+    QStringList named;
+    int count = 0;
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        if (problems[i].empty())
+            continue;
+        if (++count > kNamed)
+            continue;
+        QStringList words;
+        for (const std::string& problem : problems[i])
+            words << QString::fromStdString(problem);
+        QString caption = QString::fromStdString(levels[i].caption).simplified();
+        if (caption.isEmpty())
+            caption = QStringLiteral("Level %1").arg(i + 1);
+        else if (caption.size() > 40)
+            caption = caption.left(39) + QChar(0x2026);
+        named << caption + QLatin1Char(' ') + words.join(QStringLiteral(", "));
+    }
+    if (count == 0)
+        return QStringLiteral("Saved.");
+    QString text = count == 1 ? QStringLiteral("Saved. 1 level has problems: ")
+                              : QStringLiteral("Saved. %1 levels have problems: ").arg(count);
+    text += named.join(QStringLiteral("; "));
+    if (count > kNamed)
+        text += QStringLiteral("; and %1 more").arg(count - kNamed);
+    return text + QLatin1Char('.');
+}
+
+void PackWindow::tellSaved() {
+    say(savedText(packLevels(document_.pack())));
 }
 
 void PackWindow::followCurrent() {

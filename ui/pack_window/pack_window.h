@@ -4,6 +4,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "level.h"
+
+#include <vector>
+
 class QAction;
 class QLabel;
 class QProgressBar;
@@ -44,6 +48,8 @@ class PackWindow : public QWidget {
     QLabel* message() const { return message_; }
     // Shows `text` in the message line until the next.
     void say(const QString& text);
+    // What Save says after writing the file: "Saved." and the levels with problems.
+    static QString savedText(const std::vector<Level>& levels);
 
   private:
     void askForChecks();
@@ -51,6 +57,7 @@ class PackWindow : public QWidget {
     void updateTitle();
     void followCurrent();
     void updateNotice();
+    void tellSaved();
 
     PackDocument& document_;
     PackSession& session_;
