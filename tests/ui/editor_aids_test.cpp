@@ -326,7 +326,10 @@ class EditorAidsTest : public QObject {
         QGuiApplication::clipboard()->setText(QString::fromStdString(two));
         editor->grid()->setFocus();
         QTest::keyClick(editor->grid(), Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(host->messages.empty());
+        // Without a pack the rest stay out, and the editor says how many and how to insert them.
+        QCOMPARE(host->messages.size(), std::size_t(1));
+        QVERIFY(host->messages[0].text.starts_with(
+            "Pasted the first of 2 levels; the clipboard holds 1 more."));
         QCOMPARE(editor->Text1()->text(), QStringLiteral("First"));
         QCOMPARE(editor->board(), Board::fromPicture(kTwoMoves));
         QCOMPARE(editor->Picture1(63)->tile(), BlockA);

@@ -15,6 +15,7 @@
 #include "solver.h"
 #include "traps.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -104,6 +105,19 @@ const QByteArray kHard = "Hard1:\n"
                          ".db $21,$01,$40,$11\n"
                          ".db 99\n"
                          ".db \"GKMW\"\n";
+
+// Five levels as quorvix-generate writes them: a comment line above each, CR LF.
+std::string fiveLevels() {
+    std::string text;
+    for (int n = 0; n < 5; ++n) {
+        Level level = kLevels[1];
+        level.caption = "Gen_" + std::to_string(n);
+        level.board.set(63 - n, Wall);
+        text +=
+            "; " + std::to_string(n + 1) + " moves, unique\r\n" + formatListing(level) + "\r\n\r\n";
+    }
+    return text;
+}
 
 QString trapsWords(int traps, int forced) {
     return QStringLiteral("%1 %2, %3 %4")
@@ -561,6 +575,78 @@ class PackUiTest : public QObject {
                                               "character 3 is not one of "
                                               "BCDFGHJKLMNPQRSTVWXZ1234567; and 2 more.")),
                  qPrintable(many));
+    }
+
+    // Ctrl+V in the pack window and Insert Levels from File bring in every listing after the
+    // current level, each with the comment above it, as one undo step.
+    void pastedLevelsComeInWithTheirCommentsAsOneStep_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+V") << "paste";
+        QTest::newRow("from a file") << "file";
+        QTest::newRow("Paste Level in the editor") << "editor";
+    }
+    void pastedLevelsComeInWithTheirCommentsAsOneStep() {
+        QFETCH(QString, how);
+        openPack();
+        const QByteArray before = doc().text();
+        const std::string five = fiveLevels();
+        PackWindow* window = editor.packWindow();
+        const QString source = dir->filePath(QStringLiteral("generated.asm"));
+        if (how == "file") {
+            QVERIFY(writeFile(source, QByteArray::fromStdString(five)));
+            QVERIFY(window->commands()->insertFile(source));
+        } else {
+            QGuiApplication::clipboard()->setText(QString::fromStdString(five));
+            QWidget* target = how == "paste" ? static_cast<QWidget*>(window) : editor.get();
+            target->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(target));
+            QTest::keyClick(how == "paste" ? static_cast<QWidget*>(window->list()) : editor.get(),
+                            Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(captions(),
+                 QStringList({"One", "Gen_0", "Gen_1", "Gen_2", "Gen_3", "Gen_4", "Two", "One"}));
+        QCOMPARE(doc().current(), 1);
+        QCOMPARE(window->message()->text(),
+                 how == "file" ? QStringLiteral("Inserted 5 levels from generated.asm")
+                               : QStringLiteral("Pasted 5 levels"));
+        // Each comment stands directly above its level, in the pack's line breaks.
+        Level third = kLevels[1];
+        third.caption = "Gen_2";
+        third.board.set(61, Wall);
+        QVERIFY(doc().text().contains("\n\n; 3 moves, unique\n" + lf(formatListing(third)) +
+                                      "\n\n; 4 moves"));
+        QVERIFY(!doc().text().contains('\r'));
+        QVERIFY(host->messages.empty());
+        editor->undoStack()->undo();
+        QCOMPARE(doc().text(), before);
+        QVERIFY(!doc().isModified());
+    }
+
+    // A text with a line that is no listing brings nothing in and says where.
+    void aPasteThatDoesNotReadChangesNothing() {
+        openPack();
+        const QByteArray before = doc().text();
+        std::string text = fiveLevels();
+        text.replace(text.find("Gen_3:"), 6, "Gen_3");
+        QVERIFY(!editor.packWindow()->commands()->pasteLevels(QString::fromStdString(text)));
+        QCOMPARE(doc().text(), before);
+        QCOMPARE(editor.packWindow()->message()->text(),
+                 QStringLiteral("Nothing was pasted: the clipboard's line 41: expected a label "
+                                "line ending in ':'"));
+        QVERIFY(!editor->undoStack()->canUndo());
+    }
+
+    // Without a pack, Paste Level takes the first and says how to insert them all.
+    void pasteLevelWithoutAPackTakesTheFirstAndSaysSo() {
+        editor->pasteListing(fiveLevels());
+        QCOMPARE(editor->Text1()->text(), QStringLiteral("Gen_0"));
+        QVERIFY(!doc().isPack());
+        QCOMPARE(host->messages.size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(host->messages[0].text)
+                     .startsWith(QStringLiteral("Pasted the first of 5 levels; the clipboard "
+                                                "holds 4 more.\r\nTo insert them all, open a "
+                                                "pack")),
+                 host->messages[0].text.c_str());
     }
 
     // The curve: each level's shortest moves and Max; a click on a column chooses its level;

@@ -1,5 +1,7 @@
 #include "pack_document.h"
 
+#include "level_import.h"
+
 #include <QCryptographicHash>
 #include <QFileInfo>
 
@@ -62,6 +64,57 @@ class PackChange : public QUndoCommand {
     Level level_;
     PackEntry erased_;
     std::optional<std::string> nextGap_;
+};
+
+// Levels brought in together after one place: the levels are all a step holds.
+class PackInsertMany : public QUndoCommand {
+  public:
+    PackInsertMany(PackDocument& document, std::size_t index, std::vector<PackEntry> entries,
+                   int beforeCurrent)
+        : document_(document), index_(index), entries_(std::move(entries)),
+          beforeCurrent_(beforeCurrent) {}
+
+    void redo() override {
+        auto& entries = document_.pack_.entries;
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index_), entries_.begin(),
+                       entries_.end());
+        document_.afterChange(static_cast<int>(index_));
+    }
+    void undo() override {
+        auto& entries = document_.pack_.entries;
+        const auto first = entries.begin() + static_cast<std::ptrdiff_t>(index_);
+        entries.erase(first, first + static_cast<std::ptrdiff_t>(entries_.size()));
+        document_.afterChange(beforeCurrent_);
+    }
+
+  private:
+    PackDocument& document_;
+    std::size_t index_;
+    std::vector<PackEntry> entries_;
+    int beforeCurrent_;
+};
+
+// Edits that change every level at once (a new order, new captions): the pack before and after.
+class PackReplace : public QUndoCommand {
+  public:
+    PackReplace(PackDocument& document, Pack before, int beforeCurrent, Pack after,
+                int afterCurrent)
+        : document_(document), before_(std::move(before)), after_(std::move(after)),
+          beforeCurrent_(beforeCurrent), afterCurrent_(afterCurrent) {}
+
+    void redo() override {
+        document_.pack_ = after_;
+        document_.afterChange(afterCurrent_);
+    }
+    void undo() override {
+        document_.pack_ = before_;
+        document_.afterChange(beforeCurrent_);
+    }
+
+  private:
+    PackDocument& document_;
+    Pack before_, after_;
+    int beforeCurrent_, afterCurrent_;
 };
 
 PackDocument::PackDocument(const Level& start, QObject* parent) : QObject(parent), start_(start) {
@@ -191,6 +244,63 @@ void PackDocument::moveLevel(int from, int to) {
         ++current;
     undo_.push(new PackChange(*this, PackChange::Kind::Move, static_cast<std::size_t>(from),
                               static_cast<std::size_t>(to), current_, current));
+}
+
+void PackDocument::insertLevels(std::vector<PackEntry> entries, const QString& text) {
+    if (entries.empty())
+        return;
+    undo_.push(new PackInsertMany(*this, static_cast<std::size_t>(current_) + 1, std::move(entries),
+                                  current_));
+    emit notice(text);
+}
+
+bool PackDocument::pasteLevels(std::string_view text, QString* error) {
+    ImportedLevels imported = importLevels(text, pack_.lineEnd);
+    if (!imported.ok()) {
+        if (error)
+            *error = QString::fromStdString(imported.error);
+        return false;
+    }
+    const auto n = imported.entries.size();
+    insertLevels(std::move(imported.entries), n == 1 ? QStringLiteral("Pasted 1 level")
+                                                     : QStringLiteral("Pasted %1 levels").arg(n));
+    return true;
+}
+
+void PackDocument::reorder(const std::vector<int>& order, const QString& text) {
+    if (order.size() != pack_.entries.size())
+        return;
+    Pack after = pack_;
+    int current = current_;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const auto& from = pack_.entries.at(static_cast<std::size_t>(order[k]));
+        // Each level takes its comments along; the blank lines keep their places.
+        after.entries[k].before = from.before;
+        after.entries[k].level = from.level;
+        after.entries[k].source = from.source;
+        after.entries[k].finalBreak = from.finalBreak;
+        if (order[k] == current_)
+            current = static_cast<int>(k);
+    }
+    if (after == pack_)
+        return;
+    undo_.push(new PackReplace(*this, pack_, current_, std::move(after), current));
+    emit notice(text);
+}
+
+void PackDocument::setCaptions(const std::vector<std::string>& captions, const QString& text) {
+    if (captions.size() != pack_.entries.size())
+        return;
+    Pack after = pack_;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        Level level = after.entries[i].level;
+        level.caption = captions[i];
+        after.setLevel(i, level);
+    }
+    if (after == pack_)
+        return;
+    undo_.push(new PackReplace(*this, pack_, current_, std::move(after), current_));
+    emit notice(text);
 }
 
 bool PackDocument::openText(const QByteArray& bytes, const QString& path, QString* error) {

@@ -50,6 +50,19 @@ class PackDocument : public QObject, public EditTarget {
     void duplicateLevel(); // a copy after the current one
     void deleteLevel();    // refused for the last level left
     void moveLevel(int from, int to);
+    // Levels brought in after the current level, the first of them current, as one step;
+    // notice() tells `text` ("Pasted 5 levels"). The step itself has no name, as every edit's,
+    // so that Undo reads "Undo".
+    void insertLevels(std::vector<PackEntry> entries, const QString& text);
+    // Every listing of `text` brought in as insertLevels does ("Pasted N levels"); a text
+    // with a line that is no listing changes nothing and says why in `error`.
+    bool pasteLevels(std::string_view text, QString* error);
+    // The levels in a new order as one step: `order[k]` is the level that goes to place k;
+    // notice() tells `text`.
+    void reorder(const std::vector<int>& order, const QString& text);
+    // The captions replaced as one step, a caption for each level in pack order; notice()
+    // tells `text`.
+    void setCaptions(const std::vector<std::string>& captions, const QString& text);
 
     // A file's bytes become the document; an error names the line and why, and changes nothing.
     bool openText(const QByteArray& bytes, const QString& path, QString* error);
@@ -86,9 +99,13 @@ class PackDocument : public QObject, public EditTarget {
     void levelsReset();
     // Whether a pack is open, its file or its modified state changed.
     void stateChanged();
+    // What a pack edit did, in words for the windows to show ("Pasted 5 levels").
+    void notice(const QString& text);
 
   private:
     friend class PackChange;
+    friend class PackInsertMany;
+    friend class PackReplace;
     void afterChange(int current);
     void insertLevel(std::size_t index, Level level);
     void setModifiedExtra(bool edited);

@@ -7,6 +7,7 @@
 #include "caption_check.h"
 #include "editor_actions.h"
 #include "host_services.h"
+#include "level_import.h"
 #include "level_suggester.h"
 #include "live_check.h"
 #include "movelimit.h"
@@ -298,6 +299,14 @@ void Form1::pasteLevel() {
 }
 
 void Form1::pasteListing(const std::string& text) {
+    // Several listings go into an open pack after the current level, all of them.
+    const int listings = countListings(text);
+    if (listings > 1 && doc_->isPack()) {
+        QString error;
+        if (!doc_->pasteLevels(text, &error))
+            host_.showMessage(error.toStdString(), kStyleInformation, kStopTitle);
+        return;
+    }
     const PastedLevel pasted = readPastedLevel(text);
     if (!pasted.ok()) {
         host_.showMessage(pasted.error, kStyleInformation, kStopTitle);
@@ -305,6 +314,8 @@ void Form1::pasteListing(const std::string& text) {
     }
     if (pasted.level != currentLevel())
         undoStack()->push(new LevelEdit(*doc_, doc_->current(), currentLevel(), pasted.level));
+    if (listings > 1)
+        host_.showMessage(pastedFirstOfMany(listings), kStyleInformation, "Paste Level");
 }
 
 void Form1::copyPicture() {

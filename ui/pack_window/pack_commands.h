@@ -17,7 +17,8 @@ class HostServices;
 class PackDocument;
 
 // Commands on the pack as a whole, each a QAction with its text and shortcut that the pack
-// window adds (and a menu may list): Copy Curve. Each reports in the pack window's message
+// window adds (and a menu may list): Paste Levels (Ctrl+V), Insert Levels from File…, Copy
+// Curve. Each reports in the pack window's message
 // line through `say`, never in a box.
 class PackCommands : public QObject {
     Q_OBJECT
@@ -30,6 +31,14 @@ class PackCommands : public QObject {
 
     // Copy Curve: the curve as a picture on the clipboard.
     bool copyCurve();
+    // Every listing of `text` after the current level, with the comments above each, as one
+    // undo step; a text that does not read says why and changes nothing.
+    bool pasteLevels(const QString& text);
+    // The same from a file.
+    bool insertFile(const QString& path);
+
+    // The largest file Insert Levels from File reads: some 100,000 levels.
+    static constexpr qint64 kLargestFile = qint64(32) << 20;
 
   private:
     QAction* add(const QString& text, const QKeySequence& key, std::function<void()> run);

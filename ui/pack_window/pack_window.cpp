@@ -168,6 +168,7 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     connect(&document_, &PackDocument::stateChanged, this, &PackWindow::updateTitle);
     connect(&session_, &PackSession::diskStateChanged, this, &PackWindow::updateNotice);
     connect(&session_, &PackSession::saved, this, &PackWindow::tellSaved);
+    connect(&document_, &PackDocument::notice, this, &PackWindow::say);
     // A message is about the pack as it was: another pack clears it.
     connect(&session_, &PackSession::opened, this, [this] { say(QString()); });
 
