@@ -180,6 +180,15 @@ class PackUiTest : public QObject {
             .data(Qt::AccessibleTextRole)
             .toString();
     }
+    // Every row checked and its traps counted.
+    bool allChecked() const {
+        PackListModel* model = editor.packWindow()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (int column : {PackListModel::Moves, PackListModel::Traps})
+                if (model->index(r, column).data().toString().endsWith(QChar(0x2026)))
+                    return false;
+        return true;
+    }
     void paint(int option, int cell) {
         editor->option(option)->setChecked(true);
         editor->cellClick(cell);
@@ -647,6 +656,112 @@ class PackUiTest : public QObject {
                                                 "holds 4 more.\r\nTo insert them all, open a "
                                                 "pack")),
                  host->messages[0].text.c_str());
+    }
+
+    // New Level and Duplicate Level count the caption's number on, keeping its zero padding.
+    void newCaptionsKeepTheirPadding_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("padded") << "Rise_01"
+                                << "Rise_02"
+                                << "Rise_03";
+        QTest::newRow("carry") << "Rise_09"
+                               << "Rise_10"
+                               << "Rise_11";
+        QTest::newRow("past the width") << "Rise_99"
+                                        << "Rise_100"
+                                        << "Rise_101";
+        QTest::newRow("unpadded") << "Level1_9"
+                                  << "Level1_10"
+                                  << "Level1_11";
+        QTest::newRow("no number") << "Rise"
+                                   << "Rise1"
+                                   << "Rise2";
+        QTest::newRow("taken") << "One"
+                               << "One1"
+                               << "One2";
+    }
+    void newCaptionsKeepTheirPadding() {
+        QFETCH(QString, caption);
+        QFETCH(QString, made);
+        QFETCH(QString, next);
+        openPack();
+        doc().select(1);
+        editor->Text1()->setText(caption);
+        doc().newLevel();
+        QCOMPARE(editor->Text1()->text(), made);
+        doc().duplicateLevel();
+        QCOMPARE(editor->Text1()->text(), next);
+    }
+
+    // Renumber Captions: the prefix and each level's place, padded to the pack's width, as one
+    // undo step; a prefix that would make no label changes nothing.
+    void renumberCaptionsIsOneStep() {
+        openPack();
+        const QByteArray before = doc().text();
+        PackCommands* commands = editor.packWindow()->commands();
+        QVERIFY(commands->renumber(QStringLiteral("Rise_")));
+        QCOMPARE(captions(), QStringList({"Rise_1", "Rise_2", "Rise_3"}));
+        QCOMPARE(editor.packWindow()->message()->text(),
+                 QStringLiteral("Renumbered 3 captions: Rise_1 to Rise_3"));
+        QCOMPARE(editor->Text1()->text(), QStringLiteral("Rise_1"));
+        editor->undoStack()->undo();
+        QCOMPARE(doc().text(), before);
+        QCOMPARE(editor->Text1()->text(), QStringLiteral("One"));
+
+        QVERIFY(!commands->renumber(QStringLiteral("; x")));
+        QVERIFY(!commands->renumber(QString()));
+        QCOMPARE(doc().text(), before);
+        QCOMPARE(editor.packWindow()->message()->text(),
+                 QStringLiteral("The captions were not renumbered: the prefix is empty."));
+
+        const std::vector<std::string> twelve = PackCommands::renumbered("L", 12);
+        QCOMPARE(twelve.front(), std::string("L01"));
+        QCOMPARE(twelve.back(), std::string("L12"));
+        QCOMPARE(PackCommands::renumbered("L", 100).at(8), std::string("L009"));
+    }
+
+    // Sort Pack by Moves reorders the pack itself, comments with their levels, as one step; a
+    // header click sorts only the view.
+    void sortPackIsOneStepAndTheHeaderSortsTheViewOnly() {
+        openPack();
+        const QByteArray before = doc().text();
+        PackWindow* window = editor.packWindow();
+        QVERIFY(!window->commands()->sortPack(PackCommands::SortKey::Moves));
+        QCOMPARE(window->message()->text(),
+                 QStringLiteral("The pack was not sorted: 3 levels are still being checked."));
+        QTRY_VERIFY_WITH_TIMEOUT(allChecked(), 20000);
+
+        PackTable* table = window->list();
+        table->sortByColumn(PackListModel::Moves, Qt::AscendingOrder);
+        QCOMPARE(table->model()->index(0, PackListModel::Caption).data().toString(),
+                 QStringLiteral("Two"));
+        QCOMPARE(doc().text(), before);
+        doc().select(2);
+        QCOMPARE(table->currentLevel(), 2);
+        QCOMPARE(table->currentIndex().row(), 2); // unsolvable last on screen too
+        table->sortByColumn(PackListModel::Number, Qt::AscendingOrder);
+
+        doc().select(0);
+        QVERIFY(window->commands()->sortPack(PackCommands::SortKey::Moves));
+        QCOMPARE(captions(), QStringList({"Two", "One", "One"}));
+        QCOMPARE(doc().level(0), kLevels[1]);
+        QCOMPARE(doc().level(2), kLevels[2]);
+        QCOMPARE(doc().current(), 1); // the level that was current stays current
+        QCOMPARE(window->message()->text(), QStringLiteral("Sorted 3 levels by moves"));
+        QCOMPARE(doc().text(), "; test pack\n\n; the easy one\n" + lf(formatListing(kLevels[1])) +
+                                   "\n\n" + lf(formatListing(kLevels[0])) + "\n\n" +
+                                   lf(formatListing(kLevels[2])) + "\n");
+        editor->undoStack()->undo();
+        QCOMPARE(doc().text(), before);
+        QVERIFY(!editor->undoStack()->canUndo());
+
+        // By traps; the unsolvable level, which has none to count, goes last.
+        QVERIFY(window->commands()->sortPack(PackCommands::SortKey::Traps));
+        QCOMPARE(doc().level(2), kLevels[2]);
+        editor->undoStack()->undo();
+        QCOMPARE(doc().text(), before);
     }
 
     // The curve: each level's shortest moves and Max; a click on a column chooses its level;

@@ -181,23 +181,28 @@ void PackDocument::afterChange(int current) {
 
 namespace {
 
-// The caption with its trailing number counted on until no level has it: Level1_0, Level1_1 ...
-// One pass over the pack's captions, however many numbers are taken.
+// The caption with its trailing number counted on until no level has it: Level1_0, Level1_1 ...;
+// a number written with leading zeros keeps its width: Rise_01, Rise_02 ... Rise_10. One pass
+// over the pack's captions, however many numbers are taken.
 std::string freeCaption(const Pack& pack, const std::string& from) {
     std::size_t digits = from.size();
     while (digits > 0 && from[digits - 1] >= '0' && from[digits - 1] <= '9')
         --digits;
     const std::string stem = from.substr(0, digits);
-    long long n =
-        digits < from.size() && from.size() - digits < 15 ? std::stoll(from.substr(digits)) : 0;
+    const bool counted = digits < from.size() && from.size() - digits < 15;
+    long long n = counted ? std::stoll(from.substr(digits)) : 0;
+    const std::size_t width = counted ? from.size() - digits : 0;
     std::unordered_set<std::string_view> used;
     used.reserve(pack.entries.size());
     for (const PackEntry& entry : pack.entries)
         used.insert(entry.level.caption);
     std::string caption;
-    do
-        caption = stem + std::to_string(++n);
-    while (used.count(caption) > 0);
+    do {
+        std::string number = std::to_string(++n);
+        if (number.size() < width)
+            number.insert(0, width - number.size(), '0');
+        caption = stem + number;
+    } while (used.count(caption) > 0);
     return caption;
 }
 

@@ -4,7 +4,10 @@
 #include "curve_view.h"
 #include "host_services.h"
 #include "level_import.h"
+#include "movelimit.h"
+#include "pack_checker.h"
 #include "pack_document.h"
+#include "paste.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -13,14 +16,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QWidget>
+
+#include <algorithm>
+#include <limits>
 
 namespace quorvix {
 
-PackCommands::PackCommands(PackDocument& document, HostServices& host, CurveView& curve,
-                           QWidget* window, std::function<void(const QString&)> say)
-    : QObject(window), document_(document), host_(host), curve_(curve), window_(window),
-      say_(std::move(say)) {
+PackCommands::PackCommands(PackDocument& document, PackChecker& checker, HostServices& host,
+                           CurveView& curve, QWidget* window,
+                           std::function<void(const QString&)> say)
+    : QObject(window), document_(document), checker_(checker), host_(host), curve_(curve),
+      window_(window), say_(std::move(say)) {
     add(QStringLiteral("Paste Levels"), QKeySequence(QKeySequence::Paste), [this] {
         const QClipboard* clipboard = QGuiApplication::clipboard();
         pasteLevels(clipboard ? clipboard->text(QClipboard::Clipboard) : QString());
@@ -33,6 +42,21 @@ PackCommands::PackCommands(PackDocument& document, HostServices& host, CurveView
             insertFile(path);
     });
     add(QStringLiteral("Copy Curve"), QKeySequence(), [this] { copyCurve(); });
+    add(QStringLiteral("Renumber Captions\u2026"), QKeySequence(), [this] {
+        // The current caption without its number is the likely prefix.
+        QString stem = QString::fromStdString(document_.currentLevel().caption);
+        while (!stem.isEmpty() && stem.back().isDigit())
+            stem.chop(1);
+        bool ok = false;
+        const QString prefix = QInputDialog::getText(
+            window_, QStringLiteral("Renumber Captions"),
+            QStringLiteral("Each level's caption becomes this prefix and its place in the pack:"),
+            QLineEdit::Normal, stem, &ok);
+        if (ok)
+            renumber(prefix);
+    });
+    add(QStringLiteral("Sort Pack by Moves"), QKeySequence(), [this] { sortPack(SortKey::Moves); });
+    add(QStringLiteral("Sort Pack by Traps"), QKeySequence(), [this] { sortPack(SortKey::Traps); });
 }
 
 QAction* PackCommands::add(const QString& text, const QKeySequence& key,
@@ -91,6 +115,83 @@ bool PackCommands::insertFile(const QString& path) {
     }
     say_(QStringLiteral("Nothing was inserted from %1: %2").arg(name, why));
     return false;
+}
+
+std::vector<std::string> PackCommands::renumbered(const std::string& prefix, int count) {
+    const std::size_t width = std::to_string(std::max(1, count)).size();
+    std::vector<std::string> captions;
+    for (int place = 1; place <= count; ++place) {
+        std::string number = std::to_string(place);
+        number.insert(0, width - number.size(), '0');
+        captions.push_back(prefix + number);
+    }
+    return captions;
+}
+
+bool PackCommands::renumber(const QString& prefix) {
+    const std::string stem = prefix.toStdString();
+    const std::vector<std::string> captions = renumbered(stem, document_.count());
+    const std::string problem = captionProblem(captions.back());
+    QString why;
+    if (stem.empty())
+        why = QStringLiteral("the prefix is empty");
+    else if (!problem.empty())
+        why = QString::fromStdString(problem);
+    else if (captions.back().size() > std::size_t(kCaptionField))
+        why = QStringLiteral("the captions would not fit the Caption field");
+    if (!why.isEmpty()) {
+        say_(QStringLiteral("The captions were not renumbered: %1.").arg(why));
+        return false;
+    }
+    document_.setCaptions(captions, QStringLiteral("Renumbered %1 captions: %2 to %3")
+                                        .arg(document_.count())
+                                        .arg(QString::fromStdString(captions.front()),
+                                             QString::fromStdString(captions.back())));
+    return true;
+}
+
+bool PackCommands::sortPack(SortKey key) {
+    const int count = document_.count();
+    std::vector<std::pair<long long, int>> keyed;
+    int waiting = 0;
+    constexpr long long kLast = std::numeric_limits<long long>::max();
+    for (int i = 0; i < count; ++i) {
+        const Level& level = document_.level(i);
+        const PackChecker::Verdict* verdict =
+            checker_.verdict(level.board, moveLimitRoundedDown(level.moveLimit));
+        if (!verdict ||
+            (key == SortKey::Traps && verdict->trapsState == PackChecker::TrapsState::Pending)) {
+            ++waiting;
+            continue;
+        }
+        long long value = kLast;
+        if (verdict->status == SolveStatus::Solved)
+            value = key == SortKey::Moves                                     ? verdict->shortest
+                    : verdict->trapsState == PackChecker::TrapsState::Counted ? verdict->traps
+                                                                              : kLast;
+        keyed.emplace_back(value, i);
+    }
+    const QString what = key == SortKey::Moves ? QStringLiteral("moves") : QStringLiteral("traps");
+    if (waiting > 0) {
+        say_(QStringLiteral("The pack was not sorted: %1 still being checked.")
+                 .arg(waiting == 1 ? QStringLiteral("1 level is")
+                                   : QStringLiteral("%1 levels are").arg(waiting)));
+        return false;
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> order;
+    for (const auto& [value, index] : keyed)
+        order.push_back(index);
+    bool same = true;
+    for (int i = 0; i < count; ++i)
+        same = same && order[static_cast<std::size_t>(i)] == i;
+    if (same) {
+        say_(QStringLiteral("The pack is already in order of %1.").arg(what));
+        return true;
+    }
+    document_.reorder(order, QStringLiteral("Sorted %1 levels by %2").arg(count).arg(what));
+    return true;
 }
 
 bool PackCommands::copyCurve() {

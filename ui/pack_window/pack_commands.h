@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -14,17 +16,20 @@ namespace quorvix {
 
 class CurveView;
 class HostServices;
+class PackChecker;
 class PackDocument;
 
 // Commands on the pack as a whole, each a QAction with its text and shortcut that the pack
 // window adds (and a menu may list): Paste Levels (Ctrl+V), Insert Levels from File…, Copy
-// Curve. Each reports in the pack window's message
-// line through `say`, never in a box.
+// Curve, Renumber Captions…, Sort Pack by Moves, Sort Pack by Traps. Each reports in the pack
+// window's message line through `say`, never in a box.
 class PackCommands : public QObject {
     Q_OBJECT
   public:
-    PackCommands(PackDocument& document, HostServices& host, CurveView& curve, QWidget* window,
-                 std::function<void(const QString&)> say);
+    PackCommands(PackDocument& document, PackChecker& checker, HostServices& host, CurveView& curve,
+                 QWidget* window, std::function<void(const QString&)> say);
+
+    enum class SortKey { Moves, Traps };
 
     const QList<QAction*>& actions() const { return actions_; }
     QAction* action(const QString& text) const;
@@ -37,6 +42,15 @@ class PackCommands : public QObject {
     // The same from a file.
     bool insertFile(const QString& path);
 
+    // Renumber Captions: every caption `prefix` and the level's place, padded with zeros to
+    // the digits of the pack's count (Rise_01 ... Rise_12), as one undo step.
+    bool renumber(const QString& prefix);
+    static std::vector<std::string> renumbered(const std::string& prefix, int count);
+    // Sort Pack: the levels by their shortest moves (or their traps), fewest first, as one undo
+    // step; levels without the figure (unsolvable, unproven) go last in their order. Refused
+    // while a level is still being checked.
+    bool sortPack(SortKey key);
+
     // The largest file Insert Levels from File reads: some 100,000 levels.
     static constexpr qint64 kLargestFile = qint64(32) << 20;
 
@@ -44,6 +58,7 @@ class PackCommands : public QObject {
     QAction* add(const QString& text, const QKeySequence& key, std::function<void()> run);
 
     PackDocument& document_;
+    PackChecker& checker_;
     HostServices& host_;
     CurveView& curve_;
     QWidget* window_;

@@ -185,8 +185,8 @@ QVariant PackListModel::sortKey(int row, int column) const {
     constexpr qlonglong kNone = std::numeric_limits<qlonglong>::max();
     switch (column) {
     case Caption: return shown(level.caption);
-    case Max: return moveLimitRoundedDown(level.moveLimit);
-    case Moves: return solved ? verdict->shortest : kNone;
+    case Max: return qlonglong(moveLimitRoundedDown(level.moveLimit));
+    case Moves: return solved ? qlonglong(verdict->shortest) : kNone;
     case Solutions:
         return solved ? qlonglong(std::min<std::uint64_t>(verdict->solutions, kNone)) : kNone;
     case Effort:
@@ -196,7 +196,7 @@ QVariant PackListModel::sortKey(int row, int column) const {
                    ? qlonglong(verdict->traps)
                    : kNone;
     case Problems: return problemCount(row) > 0 ? problems(row) : QStringLiteral("\U0010FFFF");
-    default: return row;
+    default: return qlonglong(row);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "problems.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -139,9 +140,11 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     }
     layout->addLayout(files);
 
-    commands_ = new PackCommands(document_, session_.host(), *curve_, this,
+    commands_ = new PackCommands(document_, *checker_, session_.host(), *curve_, this,
                                  [this](const QString& text) { say(text); });
-    auto* more = new QHBoxLayout;
+    // Four to a row.
+    auto* more = new QGridLayout;
+    const auto first = buttons_.size();
     for (QAction* action : commands_->actions()) {
         addAction(action);
         auto* button = new QPushButton(action->text(), this);
@@ -150,7 +153,7 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
             button->setToolTip(action->shortcut().toString(QKeySequence::NativeText));
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
         connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
-        more->addWidget(button);
+        more->addWidget(button, int(buttons_.size() - first) / 4, int(buttons_.size() - first) % 4);
         buttons_ << button;
     }
     layout->addLayout(more);
