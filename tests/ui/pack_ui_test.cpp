@@ -764,6 +764,52 @@ class PackUiTest : public QObject {
         QCOMPARE(doc().text(), before);
     }
 
+    // Go to Level by number or part of a caption, Move to a place: the table follows, the
+    // current row in view.
+    void goToAndMoveToReachAnyLevel() {
+        QByteArray text;
+        for (int n = 1; n <= 200; ++n) {
+            Level level = kLevels[0];
+            level.caption = QStringLiteral("Rise_%1").arg(n, 3, 10, QLatin1Char('0')).toStdString();
+            text += lf(formatListing(level)) + "\n\n";
+        }
+        openPack(text);
+        PackWindow* window = editor.packWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        PackCommands* commands = window->commands();
+        PackTable* table = window->list();
+        QCOMPARE(commands->action(QStringLiteral("Go to Level\u2026"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_L));
+        auto inView = [&] {
+            return table->viewport()->rect().contains(table->visualRect(table->currentIndex()));
+        };
+        QVERIFY(commands->goTo(QStringLiteral(" 180 ")));
+        QCOMPARE(doc().current(), 179);
+        QCOMPARE(table->currentLevel(), 179);
+        QVERIFY(inView());
+        QVERIFY(commands->goTo(QStringLiteral("SE_01"))); // the next after the current, round
+        QCOMPARE(editor->Text1()->text(), QStringLiteral("Rise_010"));
+        QVERIFY(commands->goTo(QStringLiteral("se_01")));
+        QCOMPARE(editor->Text1()->text(), QStringLiteral("Rise_011"));
+        QVERIFY(!commands->goTo(QStringLiteral("201")));
+        QCOMPARE(window->message()->text(),
+                 QStringLiteral("There is no level 201: the pack has 200."));
+        QVERIFY(!commands->goTo(QStringLiteral("Fall")));
+        QCOMPARE(doc().current(), 10);
+
+        QVERIFY(commands->goTo(QStringLiteral("180")));
+        QVERIFY(commands->moveTo(3));
+        QCOMPARE(doc().current(), 2);
+        QCOMPARE(doc().level(2).caption, std::string("Rise_180"));
+        QCOMPARE(doc().level(3).caption, std::string("Rise_003"));
+        QVERIFY(inView());
+        QVERIFY(!commands->moveTo(201));
+        editor->undoStack()->undo();
+        QCOMPARE(doc().text(), text);
+        QCOMPARE(doc().current(), 179);
+        QVERIFY(inView());
+    }
+
     // The curve: each level's shortest moves and Max; a click on a column chooses its level;
     // Copy Curve puts the picture on the clipboard.
     void theCurveShowsEveryLevelAndChoosesOne() {

@@ -55,6 +55,26 @@ PackCommands::PackCommands(PackDocument& document, PackChecker& checker, HostSer
         if (ok)
             renumber(prefix);
     });
+    add(QStringLiteral("Go to Level\u2026"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+        bool ok = false;
+        const QString what =
+            QInputDialog::getText(window_, QStringLiteral("Go to Level"),
+                                  QStringLiteral("Level number, or part of its caption:"),
+                                  QLineEdit::Normal, QString(), &ok);
+        if (ok)
+            goTo(what);
+    });
+    add(QStringLiteral("Move to\u2026"), QKeySequence(), [this] {
+        bool ok = false;
+        const int place =
+            QInputDialog::getInt(window_, QStringLiteral("Move to"),
+                                 QStringLiteral("Move %1 to place (1 to %2):")
+                                     .arg(QString::fromStdString(document_.currentLevel().caption))
+                                     .arg(document_.count()),
+                                 document_.current() + 1, 1, document_.count(), 1, &ok);
+        if (ok)
+            moveTo(place);
+    });
     add(QStringLiteral("Sort Pack by Moves"), QKeySequence(), [this] { sortPack(SortKey::Moves); });
     add(QStringLiteral("Sort Pack by Traps"), QKeySequence(), [this] { sortPack(SortKey::Traps); });
 }
@@ -191,6 +211,44 @@ bool PackCommands::sortPack(SortKey key) {
         return true;
     }
     document_.reorder(order, QStringLiteral("Sorted %1 levels by %2").arg(count).arg(what));
+    return true;
+}
+
+bool PackCommands::goTo(const QString& what) {
+    const QString wanted = what.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    const int count = document_.count();
+    bool number = false;
+    const int n = wanted.toInt(&number);
+    if (number) {
+        if (n < 1 || n > count) {
+            say_(QStringLiteral("There is no level %1: the pack has %2.").arg(wanted).arg(count));
+            return false;
+        }
+        document_.select(n - 1);
+        return true;
+    }
+    for (int step = 1; step <= count; ++step) {
+        const int i = (document_.current() + step) % count;
+        if (QString::fromStdString(document_.level(i).caption)
+                .contains(wanted, Qt::CaseInsensitive)) {
+            document_.select(i);
+            return true;
+        }
+    }
+    say_(QStringLiteral("No level's caption holds \u201c%1\u201d.").arg(wanted.left(40)));
+    return false;
+}
+
+bool PackCommands::moveTo(int place) {
+    if (place < 1 || place > document_.count()) {
+        say_(QStringLiteral("There is no place %1: the pack has %2 levels.")
+                 .arg(place)
+                 .arg(document_.count()));
+        return false;
+    }
+    document_.moveLevel(document_.current(), place - 1);
     return true;
 }
 

@@ -21,7 +21,8 @@ class PackDocument;
 
 // Commands on the pack as a whole, each a QAction with its text and shortcut that the pack
 // window adds (and a menu may list): Paste Levels (Ctrl+V), Insert Levels from File…, Copy
-// Curve, Renumber Captions…, Sort Pack by Moves, Sort Pack by Traps. Each reports in the pack
+// Curve, Renumber Captions…, Sort Pack by Moves, Sort Pack by Traps, Go to Level… (Ctrl+L),
+// Move to…. Each reports in the pack
 // window's message line through `say`, never in a box.
 class PackCommands : public QObject {
     Q_OBJECT
@@ -50,6 +51,12 @@ class PackCommands : public QObject {
     // step; levels without the figure (unsolvable, unproven) go last in their order. Refused
     // while a level is still being checked.
     bool sortPack(SortKey key);
+
+    // Go to Level: `what` is a level's number, or part of a caption (in any case), found from
+    // the level after the current one on, round to the first.
+    bool goTo(const QString& what);
+    // Move to: the current level to `place` (from 1), as Move Up and Move Down move it.
+    bool moveTo(int place);
 
     // The largest file Insert Levels from File reads: some 100,000 levels.
     static constexpr qint64 kLargestFile = qint64(32) << 20;
