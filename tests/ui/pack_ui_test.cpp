@@ -544,6 +544,15 @@ class PackUiTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(editor.packWindow()));
         QVERIFY(table->rowHeight(0) >= model->thumbnailSize());
         QVERIFY(table->viewport()->height() >= PackTable::kRowsShown * table->rowHeight(0));
+        // At zoom 2 the pictures, the rows and the curve are twice as large.
+        const int curveHeight = editor.packWindow()->curve()->height();
+        editor.packWindow()->setZoom(2);
+        QCOMPARE(model->thumbnailSize(), 2 * PackListModel::kThumbnailSize - 2);
+        QCOMPARE(table->rowHeight(0), model->thumbnailSize() + 2);
+        QCOMPARE(cell(0, PackListModel::Picture, Qt::DecorationRole).value<QPixmap>().width(),
+                 model->thumbnailSize());
+        QCOMPARE(editor.packWindow()->curve()->height(), 2 * curveHeight);
+        editor.packWindow()->setZoom(1);
         // Renamed, the first is no longer a duplicate; its check stays.
         doc().select(0);
         editor->Text1()->setText(QStringLiteral("Three"));

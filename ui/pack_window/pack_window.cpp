@@ -66,19 +66,17 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
 
     // The curve under the table, scrolled sideways in a long pack.
     curve_ = new CurveView(document_, *checker_, this);
-    auto* curveArea = new QScrollArea(this);
-    curveArea->setObjectName(QStringLiteral("CurveArea"));
-    curveArea->setWidget(curve_);
-    curveArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    curveArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    curveArea->setFixedHeight(curve_->height() +
-                              curveArea->horizontalScrollBar()->sizeHint().height() +
-                              2 * curveArea->frameWidth());
-    layout->addWidget(curveArea);
-    connect(&document_, &PackDocument::currentChanged, curveArea, [this, curveArea] {
+    curveArea_ = new QScrollArea(this);
+    curveArea_->setObjectName(QStringLiteral("CurveArea"));
+    curveArea_->setWidget(curve_);
+    curveArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    curveArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(curveArea_);
+    connect(&document_, &PackDocument::currentChanged, curveArea_, [this] {
         const QRect column = curve_->columnOf(document_.current());
-        curveArea->ensureVisible(column.center().x(), column.center().y(), column.width() * 4, 0);
+        curveArea_->ensureVisible(column.center().x(), column.center().y(), column.width() * 4, 0);
     });
+    setZoom(1);
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("PackMessage"));
@@ -197,6 +195,15 @@ QPushButton* PackWindow::button(const QString& text) const {
         if (b->text() == text)
             return b;
     return nullptr;
+}
+
+void PackWindow::setZoom(int zoom) {
+    model_->setZoom(zoom);
+    list_->followZoom();
+    curve_->setZoom(model_->zoom());
+    curveArea_->setFixedHeight(curve_->height() +
+                               curveArea_->horizontalScrollBar()->sizeHint().height() +
+                               2 * curveArea_->frameWidth());
 }
 
 void PackWindow::say(const QString& text) {

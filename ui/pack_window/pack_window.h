@@ -11,6 +11,7 @@
 class QAction;
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 
 namespace quorvix {
@@ -46,6 +47,9 @@ class PackWindow : public QWidget {
     PackCommands* commands() const { return commands_; }
     // The message line: what the last command did, the problems Save found.
     QLabel* message() const { return message_; }
+    // The pictures' zoom (1 or more): the table's pictures and row height and the curve follow
+    // it, all from PackListModel::thumbnailSize.
+    void setZoom(int zoom);
     // Shows `text` in the message line until the next.
     void say(const QString& text);
     // What Save says after writing the file: "Saved." and the levels with problems.
@@ -68,6 +72,7 @@ class PackWindow : public QWidget {
     CurveView* curve_ = nullptr;
     PackCommands* commands_ = nullptr;
     QLabel* message_ = nullptr;
+    QScrollArea* curveArea_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QWidget* notice_ = nullptr;
     QLabel* noticeText_ = nullptr;
