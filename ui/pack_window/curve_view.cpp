@@ -20,7 +20,8 @@ CurveView::CurveView(PackDocument& document, PackChecker& checker, QWidget* pare
                        "order; Left and Right choose a level"));
     setFocusPolicy(Qt::StrongFocus);
     redrawDue_.setSingleShot(true);
-    redrawDue_.setInterval(50);
+    // A curve of 1,000 pending levels takes some 9 ms to draw: a few times a second is enough.
+    redrawDue_.setInterval(200);
     connect(&redrawDue_, &QTimer::timeout, this, &CurveView::redraw);
     auto due = [this] {
         if (!redrawDue_.isActive())
@@ -35,7 +36,10 @@ CurveView::CurveView(PackDocument& document, PackChecker& checker, QWidget* pare
 }
 
 void CurveView::setZoom(int zoom) {
-    zoom_ = std::max(1, zoom);
+    zoom = std::max(1, zoom);
+    if (zoom == zoom_ && !picture_.isNull())
+        return;
+    zoom_ = zoom;
     redraw();
 }
 
