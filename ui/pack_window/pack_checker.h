@@ -1,6 +1,7 @@
 // The pack window's checks of every level, in the background.
 #pragma once
 
+#include "background_solver.h"
 #include "board.h"
 #include "solver.h"
 
@@ -35,7 +36,7 @@ class PackChecker : public QObject {
     static constexpr std::size_t kMemoryBudget = std::size_t(192) << 20;
     // The budget of a search made again, as the live check's unless told otherwise; a level
     // that needs more is answered "Unproven past D".
-    static constexpr std::size_t kRetryBudget = std::size_t(1) << 30;
+    static constexpr std::size_t kRetryBudget = kWindowSearchMemory;
 
     // Whether the traps along a level's solution are counted.
     enum class TrapsState {
