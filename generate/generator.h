@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -53,6 +54,11 @@ struct GenerateResult {
     GenerateEnd end = GenerateEnd::Done;
     std::vector<GeneratedLevel> levels;
     std::uint64_t proofs = 0; // every board proved, kept or not
+    // When no level was found (and not looking for the longest): the proved board whose
+    // shortest solution came nearest the moves asked for from below, with a single shortest
+    // solution when that was asked for; the first walker's among equals. Nothing when no board
+    // proved had a solution.
+    std::optional<GeneratedLevel> nearest;
 };
 
 // Levels that meet `constraints` (which constraintsProblem must have passed), each proven by a
@@ -62,11 +68,17 @@ struct GenerateResult {
 //
 // A fixed number of walkers each climb on their own from a random board: a walker changes its
 // board a cell or two at a time, proves the new board, and keeps it when its shortest solution
-// is no shorter than the current one's (within the moves asked for); it starts afresh from a
-// new random board after a level, or when it has made no progress for a while. Every walker's
-// path follows from the seed and its number alone, and levels are released in the order of
-// (step, walker), so the same seed gives the same levels in the same order on any number of
-// threads. A time limit or stop request ends the run with the levels released so far.
+// is no shorter than the current one's (within the moves asked for; with fewer shortest
+// solutions or as few, when a single one is asked for); stuck half way or more it takes a
+// bigger change a few times; it starts afresh from a new random board after a level, or when it
+// has made no progress for a while. A board that a solution of a board turned down before
+// clears sooner is turned down without a proof. Every walker's path follows from the seed and
+// its number alone. The walkers share the cores by the work done (the states their proofs
+// stored, and one a step): the one that has done least goes next, and levels are released in
+// the order of (work done when found, walker), so the same seed gives the same levels in the
+// same order on any number of threads, and a walker climbing among big boards near the goal
+// is not left behind by those proving small boards. A time limit or stop request ends the run
+// with the levels released so far.
 //
 // With `constraints.longest` the walkers climb without a goal within `constraints.moves`, and
 // each level released is a record, in the same order: the first board proved, then each one

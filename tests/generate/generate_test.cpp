@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <stop_token>
 #include <string>
@@ -297,6 +298,43 @@ TEST(Generate, ABoardWhoseProofGivesUpIsNeverKept) {
     EXPECT_EQ(result.end, GenerateEnd::TimeLimit);
     EXPECT_TRUE(result.levels.empty());
     EXPECT_GT(result.proofs, 0u);
+}
+
+TEST(Generate, ARunWithoutALevelGivesTheNearestBoardItProved) {
+    // Far more moves than a few hundred steps reach: the nearest is shorter, and as unique.
+    GenerateConstraints c = constraintsFor(60, {3, 4, 2}, 2, 12);
+    c.uniqueShortest = true;
+    GenerateOptions o;
+    o.seed = 3;
+    o.steps = 600;
+    o.memoryBudget = std::size_t(256) << 20;
+    std::optional<GeneratedLevel> first;
+    for (const int threads : {1, 8}) {
+        o.threads = threads;
+        const GenerateResult result = generate(c, o);
+        ASSERT_TRUE(result.levels.empty());
+        ASSERT_TRUE(result.nearest) << threads << " threads";
+        const GeneratedLevel& near = *result.nearest;
+        SolveOptions proof;
+        proof.moveLimit = c.moves;
+        const SolveResult check = solve(near.board, proof);
+        ASSERT_TRUE(check.solved());
+        EXPECT_EQ(check.moves, near.solution);
+        EXPECT_LT(near.solution.size(), 60u);
+        EXPECT_GT(near.solution.size(), 10u);
+        EXPECT_EQ(check.shortestSolutions, 1u);
+        EXPECT_EQ(near.shortestSolutions, 1u);
+        EXPECT_EQ(blockCounts(near.board), c.blocks);
+        // Within a budget of steps, the same on any number of threads.
+        if (first) {
+            EXPECT_EQ(near.board, first->board);
+        }
+        first = near;
+    }
+
+    // A level found leaves nothing nearer to give.
+    c.moves = 4;
+    EXPECT_FALSE(run(c, 1, 3).nearest);
 }
 
 TEST(Generate, TheTimeLimitOrAStopEndsTheRunWithTheLevelsReleased) {
