@@ -387,13 +387,14 @@ class EditorAidsTest : public QObject {
     }
 
     void theContextMenuOffersEveryAidWithItsShortcut() {
-        QCOMPARE(menuCaptions(),
-                 QStringList({QStringLiteral("Undo"), QStringLiteral("Redo"),
-                              QStringLiteral("Paste Level"), QStringLiteral("Copy Picture"),
-                              QStringLiteral("Set Max to Shortest"),
-                              QStringLiteral("Suggest Level"), QStringLiteral("Show What If"),
-                              QString(), QStringLiteral("Open Pack"), QStringLiteral("New Pack"),
-                              QStringLiteral("Save Pack"), QStringLiteral("Save Pack As")}));
+        QCOMPARE(
+            menuCaptions(),
+            QStringList({QStringLiteral("Undo"), QStringLiteral("Redo"),
+                         QStringLiteral("Paste Level"), QStringLiteral("Copy Picture"),
+                         QStringLiteral("Set Max to Shortest"), QStringLiteral("Suggest Level"),
+                         QStringLiteral("Unique"), QStringLiteral("Show What If"), QString(),
+                         QStringLiteral("Open Pack"), QStringLiteral("New Pack"),
+                         QStringLiteral("Save Pack"), QStringLiteral("Save Pack As")}));
         QCOMPARE(menuAction("Open Pack")->shortcut(), QKeySequence(QKeySequence::Open));
         QCOMPARE(menuAction("Save Pack As")->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));

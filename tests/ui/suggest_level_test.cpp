@@ -1,22 +1,28 @@
 #include "board_grid.h"
 #include "board_view.h"
 #include "constraints.h"
+#include "editor_actions.h"
 #include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "level_suggester.h"
 #include "listing.h"
 #include "live_check.h"
+#include "solver.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QUndoStack>
 #include <QtTest>
 #include <algorithm>
-
+#include <cstdlib>
 #include <memory>
 
 using namespace quorvix;
@@ -70,9 +76,21 @@ class SuggestLevelTest : public QObject {
         editor->grid()->setFocus();
         QTest::keyClick(editor->grid(), Qt::Key_G, Qt::ControlModifier);
     }
+    QAction* unique() const { return editor->actions().suggestUnique(); }
+    // The shortest solution of the board within Max, as the live check finds it.
+    SolveResult proof(int max) const {
+        SolveOptions o;
+        o.moveLimit = max;
+        return solve(editor->board(), o);
+    }
 
   private slots:
+    void initTestCase() {
+        // The remembered choice goes to a place of the tests' own.
+        QStandardPaths::setTestModeEnabled(true);
+    }
     void init() {
+        QSettings(QStringLiteral("Quorvix"), QStringLiteral("Quorvix Level Editor")).clear();
         host = editor.start<FakeHost>();
         QVERIFY(editor.active());
     }
@@ -88,6 +106,37 @@ class SuggestLevelTest : public QObject {
         QCOMPARE(actions[at - 1]->text(), QStringLiteral("Set Max to Shortest"));
         QCOMPARE(actions[at]->text(), QStringLiteral("Suggest Level"));
         QCOMPARE(actions[at]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        QCOMPARE(actions[at + 1]->text(), QStringLiteral("Unique"));
+        QVERIFY(actions[at + 1]->isCheckable());
+    }
+
+    void theUniqueChoiceIsRememberedFromRunToRun() {
+        QVERIFY(!unique()->isChecked());
+        unique()->trigger();
+        QVERIFY(unique()->isChecked());
+        host = editor.start<FakeHost>();
+        QVERIFY(unique()->isChecked());
+        unique()->trigger();
+        host = editor.start<FakeHost>();
+        QVERIFY(!unique()->isChecked());
+    }
+
+    void theUniqueChoiceGivesLevelsWithASingleShortestSolution() {
+        unique()->setChecked(true);
+        for (const char* max : {"5", "7"}) {
+            load(kLayout, max);
+            for (int run = 0; run < 3; ++run) {
+                const Board before = editor->board();
+                pressSuggest();
+                QTRY_VERIFY_WITH_TIMEOUT(!suggester()->running(), 15000);
+                QVERIFY2(!suggester()->offer(), max);
+                QVERIFY(editor->board() != before);
+                const SolveResult result = proof(std::atoi(max));
+                QVERIFY(result.solved());
+                QCOMPARE(static_cast<int>(result.moves.size()), std::atoi(max));
+                QCOMPARE(result.shortestSolutions, std::uint64_t{1});
+            }
+        }
     }
 
     void itPlacesTheBlocksAnewAsOneUndoStep() {
@@ -144,16 +193,73 @@ class SuggestLevelTest : public QObject {
         QVERIFY(outcome() != QStringLiteral("Suggesting\u2026"));
     }
 
-    void nothingFoundInTimeLeavesTheBoardAndSaysSo() {
+    void nothingFoundInTimeOffersTheNearestAsOneUndoStep_data() {
+        QTest::addColumn<bool>("unique");
+        QTest::newRow("any") << false;
+        QTest::newRow("unique") << true;
+    }
+    void nothingFoundInTimeOffersTheNearestAsOneUndoStep() {
+        QFETCH(bool, unique);
+        this->unique()->setChecked(unique);
         load(kCrowded, "60");
         suggester()->setTimeLimit(0.4);
         const int steps = editor->undoStack()->count();
         pressSuggest();
         QTRY_VERIFY_WITH_TIMEOUT(!suggester()->running(), 10000);
-        QCOMPARE(outcome(), QStringLiteral("No level found"));
-        QCOMPARE(moves(), QStringLiteral("in 1 s"));
+        // The board's own check is back at once, the offer beside it; the board is untouched.
+        QVERIFY(outcome() != QStringLiteral("Suggesting…"));
+        const QString check = QStringLiteral("Clears in %1 of 60").arg(proof(60).moves.size());
+        QTRY_COMPARE(outcome(), check);
         QCOMPARE(editor->board(), Board::fromPicture(kCrowded));
         QCOMPARE(editor->undoStack()->count(), steps);
+        QMessageBox* offer = suggester()->offer();
+        QVERIFY(offer && offer->isVisible());
+        QVERIFY(!offer->isModal());
+        const QRegularExpressionMatch said =
+            QRegularExpression(QStringLiteral("^Nearest: (\\d+) moves\\. Use it\\?$"))
+                .match(offer->text());
+        QVERIFY2(said.hasMatch(), qPrintable(offer->text()));
+        QVERIFY2(offer->informativeText().endsWith(QStringLiteral("Ctrl+G again keeps looking.")),
+                 qPrintable(offer->informativeText()));
+        const int nearest = said.captured(1).toInt();
+        QVERIFY(nearest < 60);
+
+        const auto buttons = offer->buttons();
+        const auto use = std::find_if(buttons.begin(), buttons.end(), [](QAbstractButton* b) {
+            return b->text() == QStringLiteral("Use It");
+        });
+        QVERIFY(use != buttons.end());
+        QTest::mouseClick(*use, Qt::LeftButton);
+        QTRY_VERIFY(!suggester()->offer());
+        QCOMPARE(editor->undoStack()->count(), steps + 1);
+        const SolveResult result = proof(60);
+        QVERIFY(result.solved());
+        QCOMPARE(static_cast<int>(result.moves.size()), nearest);
+        if (unique)
+            QCOMPARE(result.shortestSolutions, std::uint64_t{1});
+        QCOMPARE(blockCounts(editor->board()), blockCounts(Board::fromPicture(kCrowded)));
+        QTRY_COMPARE(outcome(), QStringLiteral("Clears in %1 of 60").arg(nearest));
+        editor->undoStack()->undo();
+        QCOMPARE(editor->board(), Board::fromPicture(kCrowded));
+    }
+
+    void theOfferKeepsLookingOnTheSameKeyAndAnEditTakesItAway() {
+        load(kCrowded, "60");
+        suggester()->setTimeLimit(0.3);
+        pressSuggest();
+        QTRY_VERIFY_WITH_TIMEOUT(suggester()->offer() != nullptr, 10000);
+        QMessageBox* offer = suggester()->offer();
+        offer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(offer));
+        QTest::keyClick(offer, Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(suggester()->running());
+        QVERIFY(!suggester()->offer());
+        QTRY_VERIFY_WITH_TIMEOUT(suggester()->offer() != nullptr, 10000);
+        const int steps = editor->undoStack()->count();
+        QTest::mouseClick(editor->option(2), Qt::LeftButton);
+        QTest::mouseClick(editor->Picture1(36), Qt::LeftButton);
+        QVERIFY(!suggester()->offer());
+        QCOMPARE(editor->undoStack()->count(), steps + 1);
     }
 
     void aLevelThatCannotBeMadeIsRefusedAtOnce_data() {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSettings>
 #include <QShortcut>
 #include <QUndoStack>
 
@@ -22,6 +23,12 @@ QList<QKeySequence> redoKeys() {
         if (!keys.contains(key))
             keys.append(key);
     return keys;
+}
+
+const QString kUniqueKey = QStringLiteral("suggest/unique");
+
+QSettings settings() {
+    return QSettings(QStringLiteral("Quorvix"), QStringLiteral("Quorvix Level Editor"));
 }
 
 } // namespace
@@ -41,12 +48,18 @@ EditorActions::EditorActions(Form1& editor, QUndoStack& history, PackSession& pa
     connect(setMax_, &QAction::triggered, &editor, &Form1::setMaxToShortest);
     suggest_ = command("Suggest Level", QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(suggest_, &QAction::triggered, &editor, &Form1::suggestLevel);
+    suggestUnique_ = command("Unique", QKeySequence());
+    suggestUnique_->setCheckable(true);
+    suggestUnique_->setChecked(settings().value(kUniqueKey, false).toBool());
+    connect(suggestUnique_, &QAction::toggled, this,
+            [](bool on) { settings().setValue(kUniqueKey, on); });
     showWhatIf_ = command("Show What If", QKeySequence(Qt::CTRL | Qt::Key_I));
     showWhatIf_->setCheckable(true);
 
     menu_ = new QMenu(&editor);
     menu_->setObjectName(QStringLiteral("EditMenu"));
-    for (QAction* action : {undo_, redo_, paste_, copy_, setMax_, suggest_, showWhatIf_}) {
+    for (QAction* action :
+         {undo_, redo_, paste_, copy_, setMax_, suggest_, suggestUnique_, showWhatIf_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         editor.addAction(action);

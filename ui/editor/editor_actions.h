@@ -29,6 +29,8 @@ class EditorActions : public QObject {
     QAction* copyPicture() const { return copy_; }
     QAction* setMaxToShortest() const { return setMax_; }
     QAction* suggestLevel() const { return suggest_; }
+    // Checkable, remembered from run to run: Suggest Level aims for a single shortest solution.
+    QAction* suggestUnique() const { return suggestUnique_; }
     QAction* showWhatIf() const { return showWhatIf_; } // checkable
     // Open Pack, New Pack, Save Pack, Save Pack As.
     const QList<QAction*>& packActions() const { return packActions_; }
@@ -45,6 +47,7 @@ class EditorActions : public QObject {
     QAction* copy_;
     QAction* setMax_;
     QAction* suggest_;
+    QAction* suggestUnique_;
     QAction* showWhatIf_;
     QList<QAction*> packActions_;
     QMenu* menu_;

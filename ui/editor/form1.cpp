@@ -175,6 +175,7 @@ Form1::~Form1() = default;
 void Form1::makeAids() {
     actions_ = new EditorActions(*this, *doc_->undoStack(), *packs_);
     suggester_ = new LevelSuggester(this, *lines_);
+    suggester_->setKeepLooking(actions_->suggestLevel());
     connect(suggester_, &LevelSuggester::suggested, this, [this](const Board& suggested) {
         if (suggested != board())
             undoStack()->push(new BoardEdit(*doc_, doc_->current(), board(), suggested));
@@ -335,7 +336,8 @@ void Form1::setMaxToShortest() {
 
 void Form1::suggestLevel() {
     const std::optional<std::int16_t> moves = moveLimitWhole(currentLevel().moveLimit);
-    suggester_->suggest(board(), moves ? std::optional<int>(*moves) : std::nullopt);
+    suggester_->suggest(board(), moves ? std::optional<int>(*moves) : std::nullopt,
+                        actions_->suggestUnique()->isChecked());
 }
 
 const Level& Form1::currentLevel() const {

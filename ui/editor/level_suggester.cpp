@@ -4,6 +4,9 @@
 #include "solver.h"
 #include "status_lines.h"
 
+#include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QShortcut>
 #include <QWidget>
 
@@ -26,7 +29,7 @@ constexpr std::size_t kMemoryForAllProofs = std::size_t(1) << 30;
 } // namespace
 
 LevelSuggester::LevelSuggester(QWidget* window, StatusLines& lines)
-    : QObject(window), lines_(lines) {
+    : QObject(window), window_(window), lines_(lines) {
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     escape_->setContext(Qt::WindowShortcut);
     escape_->setEnabled(false);
@@ -37,9 +40,10 @@ LevelSuggester::LevelSuggester(QWidget* window, StatusLines& lines)
 
 LevelSuggester::~LevelSuggester() = default;
 
-void LevelSuggester::suggest(const Board& board, std::optional<int> moves) {
+void LevelSuggester::suggest(const Board& board, std::optional<int> moves, bool unique) {
     stop();
     GenerateConstraints constraints;
+    constraints.uniqueShortest = unique;
     constraints.moves = moves.value_or(0);
     constraints.layout = board;
     constraints.blocks = blockCounts(board);
@@ -67,12 +71,16 @@ void LevelSuggester::suggest(const Board& board, std::optional<int> moves) {
     worker_ = std::jthread([this, id, constraints, options](std::stop_token stop) mutable {
         options.stop = stop;
         const GenerateResult result = generate(constraints, options);
-        std::optional<Board> found;
-        if (!result.levels.empty())
-            found = result.levels.front().board;
+        Outcome outcome;
+        if (!result.levels.empty()) {
+            outcome.level = result.levels.front().board;
+        } else if (result.nearest) {
+            outcome.nearest = result.nearest->board;
+            outcome.nearestMoves = static_cast<int>(result.nearest->solution.size());
+        }
         // Queued to this object's thread; dropped with the object if it is gone by then.
         QMetaObject::invokeMethod(
-            this, [this, id, found] { deliver(id, found); }, Qt::QueuedConnection);
+            this, [this, id, outcome] { deliver(id, outcome); }, Qt::QueuedConnection);
     });
     escape_->setEnabled(true);
     tick_.start();
@@ -80,6 +88,7 @@ void LevelSuggester::suggest(const Board& board, std::optional<int> moves) {
 }
 
 void LevelSuggester::stop() {
+    closeOffer();
     lines_.clearSuggestion();
     if (!running())
         return;
@@ -96,19 +105,73 @@ void LevelSuggester::showRunning() {
                          QStringLiteral("%1 moves, %2 s").arg(wantedMoves_).arg(seconds));
 }
 
-void LevelSuggester::deliver(std::uint64_t id, const std::optional<Board>& board) {
+void LevelSuggester::deliver(std::uint64_t id, const Outcome& outcome) {
     if (id != running_)
         return;
     running_ = 0;
     tick_.stop();
     escape_->setEnabled(false);
-    if (board)
-        emit suggested(*board);
+    lines_.clearSuggestion();
+    if (outcome.level)
+        emit suggested(*outcome.level);
+    else if (outcome.nearest)
+        offerNearest(*outcome.nearest, outcome.nearestMoves);
     else
-        lines_.setSuggestion(
-            QStringLiteral("No level found"),
-            QStringLiteral("in %1 s").arg(static_cast<int>(std::ceil(timeLimit_))));
+        offerNearest(Board(), 0);
     emit finished();
+}
+
+// Not modal: the author may look at the board, edit it (which takes the offer away) or search
+// again with the same key from the box as from the window.
+void LevelSuggester::offerNearest(const Board& board, int moves) {
+    closeOffer();
+    const int seconds = static_cast<int>(std::ceil(timeLimit_));
+    const QString again =
+        keepLooking_ ? QStringLiteral("%1 again keeps looking.")
+                           .arg(keepLooking_->shortcut().toString(QKeySequence::NativeText))
+                     : QString();
+    offer_ = new QMessageBox(window_);
+    offer_->setObjectName(QStringLiteral("NearestOffer"));
+    offer_->setWindowTitle(QStringLiteral("Suggest Level"));
+    offer_->setWindowModality(Qt::NonModal);
+    offer_->setAttribute(Qt::WA_DeleteOnClose);
+    if (moves > 0) {
+        offer_->setIcon(QMessageBox::Question);
+        offer_->setText(QStringLiteral("Nearest: %1 moves. Use it?").arg(moves));
+        offer_->setInformativeText(
+            QStringLiteral("No level of exactly %1 moves was found in %2 s. %3")
+                .arg(wantedMoves_)
+                .arg(seconds)
+                .arg(again)
+                .trimmed());
+        QPushButton* use = offer_->addButton(QStringLiteral("Use It"), QMessageBox::AcceptRole);
+        offer_->addButton(QMessageBox::Close);
+        offer_->setDefaultButton(use);
+        connect(use, &QPushButton::clicked, this, [this, board] {
+            closeOffer();
+            emit suggested(board);
+        });
+    } else {
+        offer_->setIcon(QMessageBox::Information);
+        offer_->setText(QStringLiteral("No level found in %1 s.").arg(seconds));
+        offer_->setInformativeText(again);
+        offer_->addButton(QMessageBox::Close);
+    }
+    if (keepLooking_)
+        offer_->addAction(keepLooking_);
+    connect(offer_, &QObject::destroyed, this, [this, box = offer_] {
+        if (offer_ == box)
+            offer_ = nullptr;
+    });
+    offer_->show();
+}
+
+void LevelSuggester::closeOffer() {
+    if (!offer_)
+        return;
+    QMessageBox* box = offer_;
+    offer_ = nullptr;
+    box->close(); // deleted on close
 }
 
 } // namespace quorvix

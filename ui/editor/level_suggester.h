@@ -1,4 +1,5 @@
-// Suggest Level: a level of exactly Max moves from the board's walls and stones.
+// Suggest Level: a level of exactly Max moves from the board's walls and stones, or the nearest
+// one found.
 #pragma once
 
 #include "board.h"
@@ -12,6 +13,8 @@
 #include <stop_token>
 #include <thread>
 
+class QAction;
+class QMessageBox;
 class QShortcut;
 class QWidget;
 
@@ -20,10 +23,14 @@ namespace quorvix {
 class StatusLines;
 
 // Suggest Level: keeps the board's walls and stones and places its blocks (as many of each
-// kind) anew so that the level needs exactly Max moves. The search runs on a thread of its own
-// for at most kTimeLimitSeconds, with "Suggesting…" in the status lines; stop() (a new edit) or
-// Escape ends it and nothing is delivered. A level found comes through `suggested`; when none is
-// found in time the lines say so, until the next edit, and the board is left alone.
+// kind) anew so that the level needs exactly Max moves, with a single shortest solution when
+// asked. The search runs on a thread of its own for at most kTimeLimitSeconds, with
+// "Suggesting…" in the status lines; stop() (a new edit) or Escape ends it and nothing is
+// delivered. A level found comes through `suggested`. When none is found in time, a box beside
+// the window offers the nearest level proved (fewer moves, as unique when asked); Use It
+// delivers it through `suggested`, the key of the keep-looking action searches again, and an
+// edit or a new search takes the offer away. Whatever the end, the lines give the board's own
+// check back at once.
 class LevelSuggester : public QObject {
     Q_OBJECT
   public:
@@ -35,12 +42,16 @@ class LevelSuggester : public QObject {
 
     // Starts a search from `board` for `moves` (Max as a whole number, moveLimitWhole; none for
     // a fraction or no number), or says in the lines why no level can be made.
-    void suggest(const Board& board, std::optional<int> moves);
+    void suggest(const Board& board, std::optional<int> moves, bool unique = false);
     // Ends a running search, nothing delivered for it, and takes the suggestion's lines away.
     void stop();
     bool running() const { return running_ != 0; }
     // For tests: a shorter limit than kTimeLimitSeconds for the searches that follow.
     void setTimeLimit(double seconds) { timeLimit_ = seconds; }
+    // The action that searches again, whose key the offer names and answers.
+    void setKeepLooking(QAction* action) { keepLooking_ = action; }
+    // The offer of the nearest level while it stands, else null.
+    QMessageBox* offer() const { return offer_; }
 
   signals:
     void suggested(const quorvix::Board& board);
@@ -49,9 +60,19 @@ class LevelSuggester : public QObject {
 
   private:
     void showRunning();
-    void deliver(std::uint64_t id, const std::optional<Board>& board);
+    struct Outcome {
+        std::optional<Board> level;   // of exactly the moves asked for
+        std::optional<Board> nearest; // when there is none
+        int nearestMoves = 0;
+    };
+    void deliver(std::uint64_t id, const Outcome& outcome);
+    void offerNearest(const Board& board, int moves);
+    void closeOffer();
 
+    QWidget* window_;
     StatusLines& lines_;
+    QAction* keepLooking_ = nullptr;
+    QMessageBox* offer_ = nullptr;
     QShortcut* escape_;
     QTimer tick_; // keeps the lines and the seconds shown while searching
     int wantedMoves_ = 0;
