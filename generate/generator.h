@@ -68,17 +68,17 @@ struct GenerateResult {
 //
 // A fixed number of walkers each climb on their own from a random board: a walker changes its
 // board a cell or two at a time, proves the new board, and keeps it when its shortest solution
-// is no shorter than the current one's (within the moves asked for; with fewer shortest
-// solutions or as few, when a single one is asked for); stuck half way or more it takes a
-// bigger change a few times; it starts afresh from a new random board after a level, or when it
-// has made no progress for a while. A board that a solution of a board turned down before
-// clears sooner is turned down without a proof. Every walker's path follows from the seed and
-// its number alone. The walkers share the cores by the work done (the states their proofs
-// stored, and one a step): the one that has done least goes next, and levels are released in
-// the order of (work done when found, walker), so the same seed gives the same levels in the
-// same order on any number of threads, and a walker climbing among big boards near the goal
-// is not left behind by those proving small boards. A time limit or stop request ends the run
-// with the levels released so far.
+// is no shorter than the current one's (within the moves asked for), and, when a single one is
+// asked for, it has no more shortest solutions if it is as long; stuck half way or more it takes
+// a bigger change a few times; it starts afresh from a new random board after a level, or when it
+// has made no progress for a while. A board that the solution of a board turned down before
+// (for being shorter) clears in fewer moves than the current one needs is turned down unproved.
+// Every walker's path follows from the seed and its number alone. The walkers share the cores by
+// the work done (the states their proofs stored, and one a step): the one that has done least goes
+// next, and levels are released in the order of (work done when found, walker), so the same seed
+// gives the same levels in the same order on any number of threads, and a walker climbing among big
+// boards near the goal is not left behind by those proving small boards. A time limit or stop
+// request ends the run with the levels released so far.
 //
 // With `constraints.longest` the walkers climb without a goal within `constraints.moves`, and
 // each level released is a record, in the same order: the first board proved, then each one
