@@ -128,7 +128,8 @@ BENCHMARK(BM_Generate)->Apply(goals);
 BENCHMARK(BM_Base)->Apply(goals);
 #endif
 
-// arg 0: seconds. The counter gives the longest shortest solution found, within 99 moves.
+// arg 0: seconds. The counters give the longest shortest solution found, within 99 moves, and
+// the seed of the repetition (1, 2, ...), so that each row says which seed reached how far.
 void BM_Longest(benchmark::State& state) {
     GenerateConstraints c;
     c.moves = kLargestMoveLimit;
@@ -151,6 +152,7 @@ void BM_Longest(benchmark::State& state) {
     }
     state.counters["longest"] = benchmark::Counter(runs ? longest / runs : 0);
     state.counters["proofs"] = benchmark::Counter(runs ? proofs / runs : 0);
+    state.counters["seed"] = static_cast<double>(seed);
 }
 
 BENCHMARK(BM_Longest)
