@@ -2,12 +2,18 @@
 
 #include "accessible_roles.h"
 #include "editor_actions.h"
+#include "editor_menus.h"
 #include "form1.h"
 #include "form2.h"
+#include "level_actions.h"
 #include "pack_checker.h"
 #include "pack_document.h"
 #include "pack_session.h"
 #include "pack_window.h"
+#include "recent_files.h"
+#include "zoom.h"
+
+#include <QMenuBar>
 
 #include <algorithm>
 
@@ -20,6 +26,13 @@ Workspace::Workspace(HostServices& host, std::size_t checkBudget)
     packs_ = std::make_unique<PackSession>(*document_, host_);
     editor_ = std::make_unique<Form1>(host_, *document_, *packs_, checkBudget);
     packs_->setDialogParent(editor_.get());
+    zoom_ = std::make_unique<Zoom>();
+    recent_ = std::make_unique<RecentFiles>();
+    menus_ = new EditorMenus(*editor_, editor_->actions(), *zoom_, *recent_, host_);
+    editor_->setMenuBar(menus_->menuBar());
+    connect(menus_, &EditorMenus::packWindowRequested, this, &Workspace::showPackWindow);
+    // Open Pack, the command line and Open Recent all end here.
+    connect(packs_.get(), &PackSession::opened, this, [this] { recent_->add(document_->path()); });
     connect(editor_.get(), &Form1::testRequested, this, &Workspace::showTestWindow);
     connect(packs_.get(), &PackSession::opened, this, &Workspace::showPackWindow);
 }
@@ -48,6 +61,9 @@ void Workspace::showTestWindow() {
     if (!form2_) {
         form2_ = std::make_unique<Form2>(*document_, editor_->tileImages(), host_, editor_.get());
         connect(form2_.get(), &Form2::unloadRequested, this, &Workspace::unloadTestWindow);
+        // Its first place is just below the editor, which the menu bar made taller.
+        form2_->setGeometry(form2_->geometry().translated(0, editor_->menuBar()->height()));
+        form2_->addActions(menus_->programActions());
     }
     form2_->showAndActivate();
 }
@@ -69,9 +85,14 @@ void Workspace::showPackWindow() {
     if (!packWindow_) {
         const EditorActions& actions = editor_->actions();
         packWindow_ = std::make_unique<PackWindow>(*document_, *packs_, actions.packActions(),
-                                                   actions.historyActions(), editor_.get());
+                                                   actions.historyActions(), actions.levels().all(),
+                                                   editor_.get());
         // A level the list's search gives up on is searched again as the editor searches it.
         packWindow_->checker()->setRetryBudget(checkBudget_);
+        // The editor's commands act from here too; Ctrl+V here is the window's own Paste Levels.
+        packWindow_->addActions(menus_->programActions());
+        packWindow_->addActions({actions.copyPicture(), actions.setMaxToShortest(),
+                                 actions.suggestLevel(), actions.showWhatIf(), actions.test()});
         // It opens beside the editor, where it hides nothing of either window.
         const QRect frame = editor_->frameGeometry();
         packWindow_->move(frame.right() + 8, frame.top());

@@ -11,12 +11,15 @@
 
 namespace quorvix {
 
+class EditorMenus;
 class Form1;
 class Form2;
 class HostServices;
 class PackDocument;
 class PackSession;
 class PackWindow;
+class RecentFiles;
+class Zoom;
 
 // The program's windows around the one document: makes the document, its file session and the
 // editor, and the test window and the pack window when they are first asked for; it is the only
@@ -31,6 +34,9 @@ class Workspace : public QObject {
     Form1& editor() const { return *editor_; }
     PackDocument& document() const { return *document_; }
     PackSession& packs() const { return *packs_; }
+    EditorMenus& menus() const { return *menus_; }
+    Zoom& zoom() const { return *zoom_; }
+    RecentFiles& recentFiles() const { return *recent_; }
     // Null until the first Test.
     Form2* testWindow() const { return form2_.get(); }
     // Null until a pack is open.
@@ -46,14 +52,18 @@ class Workspace : public QObject {
     // The window system closed the test window: it goes, and the next Test loads a new one.
     void unloadTestWindow();
 
-  private:
+    // View > Show Pack Window, and a pack opened: the pack window, made when first shown.
     void showPackWindow();
 
+  private:
     HostServices& host_;
     std::size_t checkBudget_;
     std::unique_ptr<PackDocument> document_;
     std::unique_ptr<PackSession> packs_;
     std::unique_ptr<Form1> editor_;
+    std::unique_ptr<Zoom> zoom_;
+    std::unique_ptr<RecentFiles> recent_;
+    EditorMenus* menus_ = nullptr; // the editor's
     std::unique_ptr<Form2> form2_;
     std::unique_ptr<PackWindow> packWindow_;
     std::vector<QPointer<Form2>> unloaded_; // deleted once back in the event loop

@@ -25,6 +25,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$editor" >"$work/editor.log" 2>&1 &
 pids+=($!)
 form1=$(window "Quorvix Level Editor")
+bar=$(menu_bar "$form1") # the inner area starts below it
 xdotool windowactivate --sync "$form1"
 
 # Waits until the screen has looked the same for a second (a turn's pauses, the live check's
@@ -65,7 +66,7 @@ xclip -selection clipboard -i "$work/level.asm" >/dev/null 2>&1 # it stays to se
 xdotool key ctrl+v
 settle
 
-click "$form1" 248 120 # Test
+click "$form1" 248 $((120 + bar)) # Test
 form2=$(window "Test Level")
 xdotool windowactivate --sync "$form2"
 xdotool key Left
@@ -75,7 +76,7 @@ shoot "$out/screenshot.png"
 
 click "$form2" 244 136 # Close
 xdotool windowactivate --sync "$form1"
-xdotool mousemove --window "$form1" 140 140 click 3
+xdotool mousemove --window "$form1" 140 $((140 + bar)) click 3
 sleep 0.3
 xdotool key Down Down Down Down # to Set Max to Shortest
 settle

@@ -52,10 +52,11 @@ start_editor() {
     "$editor" >"$work/editor.log" 2>&1 &
     editor_pid=$!
     form1=$(window "Quorvix Level Editor")
+    bar=$(menu_bar "$form1") # the inner area starts below it
     xdotool windowactivate --sync "$form1"
 }
 save() {
-    click "$form1" 248 88
+    click "$form1" 248 $((88 + bar))
     local done_box
     done_box=$(window "Done.")
     xdotool windowactivate --sync "$done_box" key Return
@@ -67,7 +68,7 @@ exit_editor() { # [close]: Exit, or closing the window, ends the process promptl
     if [ "${1:-}" = close ]; then
         xdotool windowactivate --sync "$form1" key alt+F4 # openbox's Close
     else
-        click "$form1" 248 136
+        click "$form1" 248 $((136 + bar))
     fi
     gone_within "$editor_pid" 3 || fail "the editor still runs 3 s after ${1:-Exit}"
     wait "$editor_pid" || status=$?

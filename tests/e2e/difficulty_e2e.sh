@@ -20,12 +20,13 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$editor" >"$work/editor.log" 2>&1 &
 pids+=($!)
 form1=$(window "Quorvix Level Editor")
+bar=$(menu_bar "$form1") # the inner area starts below it
 xdotool windowactivate --sync "$form1"
 
-option() { click "$form1" 168 $((8 + 23 * ($1 - 1) + 11)); }
-cell() { click "$form1" $((3 + 18 * $1 + 9)) $((3 + 18 * $2 + 9)); }
+option() { click "$form1" 168 $((bar + 8 + 23 * ($1 - 1) + 11)); }
+cell() { click "$form1" $((3 + 18 * $1 + 9)) $((bar + 3 + 18 * $2 + 9)); }
 option 4; cell 0 0; cell 2 0 # two As a tilt left apart
-click "$form1" 220 65
+click "$form1" 220 $((65 + bar))
 xdotool key --clearmodifiers ctrl+a BackSpace
 xdotool type --delay 20 "1"
 
@@ -91,7 +92,7 @@ expect_text_over() { # label rows...: the board with a text box over its middle
     echo "$label: a text over the middle of the board ($diff pixels)"
 }
 
-click "$form1" 248 120 # Test
+click "$form1" 248 $((120 + bar)) # Test
 form2=$(window "Test Level")
 xdotool windowactivate --sync "$form2"
 sleep 0.3
@@ -121,7 +122,7 @@ expect_board "Reload Level" "${start[@]}"
 editor_diff() { # row0 .. row7: pixels of the editor's board that differ from them
     expected_grid "$work/want.png" "$@"
     import -window "$form1" "$work/form1.png"
-    convert "$work/form1.png" -crop 144x144+3+3 +repage -colorspace gray -threshold 50% \
+    convert "$work/form1.png" -crop "144x144+3+$((3 + bar))" +repage -colorspace gray -threshold 50% \
         "$work/got.png"
     compare -metric AE "$work/want.png" "$work/got.png" null: 2>&1 || true
 }
@@ -136,10 +137,10 @@ for _ in $(seq 25); do
 done
 [ "$marked" -gt 500 ] || fail "Ctrl+I: no numbers on the editor's board ($marked pixels)"
 echo "Ctrl+I: the what-if map marks the board ($marked pixels)"
-xdotool mousemove --window "$form1" $((3 + 18 * 1 + 9)) $((3 + 9))
+xdotool mousemove --window "$form1" $((3 + 18 * 1 + 9)) $((bar + 3 + 9))
 sleep 1.5
 shot what-if
-xdotool mousemove --window "$form1" 300 200
+xdotool mousemove --window "$form1" 300 $((200 + bar))
 xdotool key ctrl+i
 sleep 0.3
 [ "$(editor_diff "${start[@]}")" = 0 ] || fail "Ctrl+I again: marks left on the board"

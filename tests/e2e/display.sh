@@ -49,6 +49,11 @@ stop_display() {
 window() { # title: the window id once it is mapped
     xdotool search --sync --onlyvisible --name "^$1\$" | head -n1
 }
+menu_bar() { # editor window: the height of its menu bar, above the design's 151-pixel inner area
+    local height
+    height=$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^HEIGHT=//p')
+    echo $((height - 151))
+}
 click() { # window x y, in window coordinates
     xdotool mousemove --window "$1" "$2" "$3" click 1
     sleep 0.05

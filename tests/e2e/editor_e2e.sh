@@ -20,13 +20,15 @@ editor_pid=$!
 pids+=($editor_pid)
 
 form1=$(window "Quorvix Level Editor")
+
+bar=$(menu_bar "$form1") # the inner area starts below it
 xdotool windowactivate --sync "$form1"
 
 # Palette option k (1..6) and cell (column, row) centres, from the window's layout.
-option() { click "$form1" 168 $((8 + 23 * ($1 - 1) + 11)); }
-cell() { click "$form1" $((3 + 18 * $1 + 9)) $((3 + 18 * $2 + 9)); }
+option() { click "$form1" 168 $((bar + 8 + 23 * ($1 - 1) + 11)); }
+cell() { click "$form1" $((3 + 18 * $1 + 9)) $((bar + 3 + 18 * $2 + 9)); }
 field() { # x y text
-    click "$form1" "$1" "$2"
+    click "$form1" "$1" $(($2 + bar))
     xdotool key --clearmodifiers ctrl+a BackSpace
     xdotool type --delay 20 "$3"
 }
@@ -41,7 +43,7 @@ field 248 25 "E2E_Level"
 field 220 65 "5"
 field 264 65 "BCDF"
 
-click "$form1" 248 88 # Save
+click "$form1" 248 $((88 + bar)) # Save
 done_box=$(window "Done.")
 xdotool windowactivate --sync "$done_box" key Return
 sleep 0.3
@@ -99,7 +101,7 @@ check_grid() { # label row0 .. row7
     echo "$label: board matches"
 }
 
-click "$form1" 248 120 # Test
+click "$form1" 248 $((120 + bar)) # Test
 form2=$(window "Test Level")
 xdotool windowactivate --sync "$form2"
 sleep 0.3
@@ -161,7 +163,7 @@ shot() { # name: a screenshot of the whole screen, when asked for
 }
 save_listing() { # out: Save, confirm the message, read the clipboard
     xdotool windowactivate --sync "$form1"
-    click "$form1" 248 88
+    click "$form1" 248 $((88 + bar))
     local box
     box=$(window "Done.")
     xdotool windowactivate --sync "$box" key Return
@@ -219,7 +221,7 @@ save_listing "$work/got.txt"
 same "paste and paint redone" "$work/walled.txt" "$work/got.txt"
 
 # Play Solution from the test window's right-click menu: left, then up, and the board is clear.
-click "$form1" 248 120 # Test
+click "$form1" 248 $((120 + bar)) # Test
 xdotool windowactivate --sync "$form2"
 sleep 0.3
 check_grid "the pasted level" \
@@ -238,16 +240,16 @@ check_grid "after Play Solution and a step back" \
 
 # Drag painting is one step; the keyboard reaches the board with Shift+Tab from Caption.
 xdotool windowactivate --sync "$form1"
-click "$form1" 248 104 # Clear
+click "$form1" 248 $((104 + bar)) # Clear
 option 2
-xdotool mousemove --window "$form1" 12 12 mousedown 1
+xdotool mousemove --window "$form1" 12 $((12 + bar)) mousedown 1
 for x in 30 48 66; do
     sleep 0.05
-    xdotool mousemove --window "$form1" "$x" 12
+    xdotool mousemove --window "$form1" "$x" $((12 + bar))
 done
 xdotool mouseup 1
 sleep 0.1
-click "$form1" 248 25 # into Caption
+click "$form1" 248 $((25 + bar)) # into Caption
 xdotool key shift+Tab Down space
 sleep 0.3
 shot keyboard
@@ -296,7 +298,7 @@ same "suggestion undone" "$work/layout.txt" "$work/got.txt"
 
 # Exit closes both windows and ends the process.
 xdotool windowactivate --sync "$form1"
-click "$form1" 248 136
+click "$form1" 248 $((136 + bar))
 for _ in $(seq 50); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$editor_pid" 2>/dev/null && fail "Exit did not end the program"
 wait "$editor_pid" || fail "the editor exited with status $?"

@@ -58,12 +58,13 @@ echo "== Save and Exit with -display $DISPLAY while \$DISPLAY is $other"
 DISPLAY=$other "$editor" -display "$DISPLAY" >"$work/editor.log" 2>&1 &
 editor_pid=$!
 form1=$(window "Quorvix Level Editor")
+bar=$(menu_bar "$form1") # the inner area starts below it
 xdotool windowactivate --sync "$form1"
-click "$form1" 248 88 # Save
+click "$form1" 248 $((88 + bar)) # Save
 xdotool windowactivate --sync "$(window "Done.")" key Return
 sleep 0.3
 paste_on "$DISPLAY" >"$work/before.txt" || fail "nothing on the clipboard after Save"
-click "$form1" 248 136 # Exit
+click "$form1" 248 $((136 + bar)) # Exit
 gone_within "$editor_pid" 3 || fail "the editor still runs 3 s after Exit"
 wait "$editor_pid" || fail "the editor exited with status $?"
 for _ in $(seq 20); do [ -n "$(keepers "$DISPLAY")" ] && break; sleep 0.05; done

@@ -89,8 +89,11 @@ def click(wid, x, y, button="1"):
     return run
 
 
+BAR = 0  # the editor's menu bar, above the design's inner area; measured once the window is up
+
+
 def cell(column, row):  # zero-based, the centre in the window
-    return 3 + 18 * column + 9, 3 + 18 * row + 9
+    return 3 + 18 * column + 9, BAR + 3 + 18 * row + 9
 
 
 def drag(wid, start, end):
@@ -132,6 +135,10 @@ def main():
     orca.step("the editor opens", lambda: None,
               ["Quorvix Level Editor frame", "Board panel", "Row 1, column 1: Blank"], 30, True)
     wid1 = window("Quorvix Level Editor")
+    global BAR
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid1],
+                              capture_output=True, text=True).stdout
+    BAR = int(re.search(r"HEIGHT=(\d+)", geometry).group(1)) - 151
 
     # The arrows: each cell once as the marker reaches it (Orca skips a focus that is already
     # stale when it gets to it, so each key waits for the cell before), and again at an edge.
@@ -185,7 +192,7 @@ def main():
               ["Quorvix Level Editor frame", "Row 3, column 7: BlockA"])
 
     # The test window: the window, the board, the moves; every tilt once it has settled.
-    orca.step("Test", click(wid1, 248, 120),
+    orca.step("Test", click(wid1, 248, BAR + 120),
               ["Test Level frame", "Board panel", "Max: 4, 5 blocks left"])
     wid2 = window("Test Level")
     orca.step("Up", keys("Up"), ["Up: 3 blocks vanished, 2 left. Max: 3."])

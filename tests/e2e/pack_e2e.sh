@@ -36,8 +36,9 @@ pids+=($editor_pid)
 # An unsaved paint (a wall in the top-left cell of the current level), then a kill after the recovery file is written.
 win=$(window "pack.asm — Quorvix Level Editor")
 xdotool windowactivate --sync "$win"
-click "$win" 168 42 # the Wall option
-click "$win" 12 12  # cell 0
+bar=$(menu_bar "$win") # the inner area starts below it
+click "$win" 168 $((42 + bar)) # the Wall option
+click "$win" 12 $((12 + bar)) # cell 0
 xdotool search --sync --onlyvisible --name '^pack.asm\* — Quorvix Level Editor$' >/dev/null
 for _ in $(seq 100); do
     recovery=$(find "$XDG_DATA_HOME" -name '*.asm' 2>/dev/null | head -n1 || true)

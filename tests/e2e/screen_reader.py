@@ -142,6 +142,12 @@ def frame_extents(wid):
     return numbers if len(numbers) == 4 else None
 
 
+def menu_bar(wid):
+    """The height of the editor's menu bar, above the design's 151-pixel inner area."""
+    out = run("xdotool", "getwindowgeometry", "--shell", wid)
+    return int(re.search(r"HEIGHT=(\d+)", out).group(1)) - 151
+
+
 def click(wid, x, y):
     run("xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1")
     time.sleep(0.1)
@@ -169,6 +175,7 @@ def main():
     editor = until("the editor window is not in the accessibility tree",
                    lambda: frame("Quorvix Level Editor"), 20)
     wid1 = xwindow("Quorvix Level Editor")
+    bar = menu_bar(wid1)  # the inner area starts below it
     run("xdotool", "windowactivate", "--sync", wid1)
     check_cells(editor, "editor at start", {})
     board = until("nothing focused in the editor", lambda: focused(editor))
@@ -191,20 +198,20 @@ def main():
 
     # Paint a wall at row 2, column 3 and a stone at row 1, column 5: the names follow, and a
     # listening screen reader hears the new one.
-    click(wid1, 168, 8 + 23 + 11)
-    if not names_announced(lambda: click(wid1, 3 + 18 * 2 + 9, 3 + 18 * 1 + 9),
+    click(wid1, 168, 8 + 23 + 11 + bar)
+    if not names_announced(lambda: click(wid1, 3 + 18 * 2 + 9, 3 + 18 * 1 + 9 + bar),
                            "Row 2, column 3: Wall"):
         fail("no name change announced for the painted cell")
     until("the painted cell kept its name",
           lambda: cells(editor)[(2, 3)].name == "Row 2, column 3: Wall")
     print("a paint renames its cell and announces it: Row 2, column 3: Wall")
-    click(wid1, 168, 8 + 23 * 2 + 11)
-    click(wid1, 3 + 18 * 4 + 9, 3 + 9)
+    click(wid1, 168, 8 + 23 * 2 + 11 + bar)
+    click(wid1, 3 + 18 * 4 + 9, 3 + 9 + bar)
     painted = {(2, 3): "Wall", (1, 5): "Stone"}
     until("the stone's cell kept its name", lambda: cells(editor)[(1, 5)].name.endswith("Stone"))
 
     # Test: the board is copied, focused, and the label is centred with the frame at once.
-    click(wid1, 248, 120)
+    click(wid1, 248, 120 + bar)
     form2 = until("no test window in the accessibility tree", lambda: frame("Test Level"))
     wid2 = xwindow("Test Level")
     until("the test window cells did not follow the editor",
@@ -232,7 +239,7 @@ def main():
     run("xdotool", "key", "alt+F4")
     until("the title-bar close left the test window shown", lambda: frame("Test Level") is None)
     run("xdotool", "windowactivate", "--sync", wid1)
-    click(wid1, 248, 120)
+    click(wid1, 248, 120 + bar)
     form2 = until("no test window after Test", lambda: frame("Test Level"))
     wid2 = xwindow("Test Level")
     until(f"the reloaded test window is not at {start}",

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -102,13 +103,18 @@ class UiTest : public QObject {
 
     void windowsHaveTheirFixedInnerAreaAndTitle() {
         QCOMPARE(editor->windowTitle(), QStringLiteral("Quorvix Level Editor"));
-        QCOMPARE(editor->geometry(), QRect(179, 136, 411, 151));
+        // The inner area is the design's; the menu bar above it makes the window taller.
+        const int bar = editor->menuBar()->height();
+        QVERIFY(bar > 0);
+        QCOMPARE(editor->geometry(), QRect(179, 136, 411, 151 + bar));
+        QCOMPARE(editor->innerArea()->geometry(), QRect(0, bar, 411, 151));
+        QCOMPARE(editor->menuBar()->geometry(), QRect(0, 0, 411, bar));
         QCOMPARE(editor->minimumSize(), editor->maximumSize());
         QVERIFY(!(editor->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(editor->windowFlags() & Qt::WindowMaximizeButtonHint));
         Form2& f = openTest();
         QCOMPARE(f.windowTitle(), QStringLiteral("Test Level"));
-        QCOMPARE(f.geometry(), QRect(212, 312, 326, 161));
+        QCOMPARE(f.geometry(), QRect(212, 312 + bar, 326, 161)); // still just below the editor
         QCOMPARE(f.minimumSize(), f.maximumSize());
     }
 
@@ -279,7 +285,8 @@ class UiTest : public QObject {
         QList<QWidget*> found = window->findChildren<QWidget*>(name);
         QCOMPARE(found.size(), 1);
         QWidget* w = found[0];
-        const QPoint at = w->mapTo(window, QPoint(0, 0));
+        const QPoint at =
+            w->mapTo(inTestWindow ? window : editor->innerArea(), QPoint(0, 0)); // under the menus
         if (twips.width() == 0) {
             QCOMPARE(at.y(), px(twips.top()));
             QCOMPARE(w->size(), w->sizeHint());
@@ -607,7 +614,7 @@ class UiTest : public QObject {
         QTRY_VERIFY(old.isNull());
         f = &openTest();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        QCOMPARE(f->geometry(), QRect(212, 312, 326, 161));
+        QCOMPARE(f->geometry(), QRect(212, 312 + editor->menuBar()->height(), 326, 161));
         QCOMPARE(int(f->maxt()), 4);
         QCOMPARE(f->Picture1(63)->pos(), QPoint(8 + 18 * 7, 8 + 18 * 7));
     }
@@ -734,8 +741,9 @@ class UiTest : public QObject {
         for (QWidget* window : {static_cast<QWidget*>(editor.get()), static_cast<QWidget*>(&f)})
             for (QWidget* w : window->findChildren<QWidget*>()) {
                 QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-                if (!a || a->role() == QAccessible::Separator || !w->isVisibleTo(window))
-                    continue;
+                if (!a || a->role() == QAccessible::Separator || !w->isVisibleTo(window) ||
+                    w == editor->innerArea())
+                    continue; // the line, or the area under the menus that holds the controls
                 if (qobject_cast<QLabel*>(w) && qobject_cast<QLabel*>(w)->text().isEmpty() &&
                     qobject_cast<QLabel*>(w)->pixmap().isNull())
                     continue; // a live-check line with nothing to say yet

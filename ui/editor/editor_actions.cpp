@@ -1,6 +1,8 @@
 #include "editor_actions.h"
 
 #include "form1.h"
+#include "level_actions.h"
+#include "pack_document.h"
 #include "pack_session.h"
 
 #include <QAction>
@@ -55,6 +57,16 @@ EditorActions::EditorActions(Form1& editor, QUndoStack& history, PackSession& pa
             [](bool on) { settings().setValue(kUniqueKey, on); });
     showWhatIf_ = command("Show What If", QKeySequence(Qt::CTRL | Qt::Key_I));
     showWhatIf_->setCheckable(true);
+
+    saveLevel_ = command("Save to Clipboard", QKeySequence());
+    connect(saveLevel_, &QAction::triggered, &editor, &Form1::saveLevel);
+    test_ = command("Test", QKeySequence());
+    connect(test_, &QAction::triggered, &editor, &Form1::testLevel);
+    exit_ = command("Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    exit_->setShortcutContext(Qt::WindowShortcut);
+    connect(exit_, &QAction::triggered, &editor, &Form1::exitProgram);
+    editor.addAction(exit_);
+    levels_ = new LevelActions(*editor.document(), this);
 
     menu_ = new QMenu(&editor);
     menu_->setObjectName(QStringLiteral("EditMenu"));

@@ -11,6 +11,7 @@ class QUndoStack;
 namespace quorvix {
 
 class Form1;
+class LevelActions;
 class PackSession;
 
 // The editor's commands beyond its buttons, each a QAction made once with its shortcut: the
@@ -35,6 +36,12 @@ class EditorActions : public QObject {
     // Open Pack, New Pack, Save Pack, Save Pack As.
     const QList<QAction*>& packActions() const { return packActions_; }
     QList<QAction*> historyActions() const { return {undo_, redo_}; }
+    // The buttons' Save, Test and Exit, for the menu bar (Exit with Ctrl+Q).
+    QAction* saveToClipboard() const { return saveLevel_; }
+    QAction* test() const { return test_; }
+    QAction* exit() const { return exit_; }
+    // New, Duplicate, Delete, Move Up and Move Down of an open pack.
+    LevelActions& levels() const { return *levels_; }
     QMenu* contextMenu() const { return menu_; }
 
   private:
@@ -49,6 +56,10 @@ class EditorActions : public QObject {
     QAction* suggest_;
     QAction* suggestUnique_;
     QAction* showWhatIf_;
+    QAction* saveLevel_;
+    QAction* test_;
+    QAction* exit_;
+    LevelActions* levels_;
     QList<QAction*> packActions_;
     QMenu* menu_;
 };

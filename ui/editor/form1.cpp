@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -157,6 +158,18 @@ Form1::Form1(HostServices& host, PackDocument& document, PackSession& packs,
     connect(test_, &QPushButton::clicked, this, &Form1::testLevel);
     connect(exit_, &QPushButton::clicked, this, &Form1::exitProgram);
 
+    // Every control lives in the inner area, which a menu bar may push down.
+    inner_ = new QWidget(this);
+    inner_->setObjectName(QStringLiteral("InnerArea"));
+    inner_->setGeometry(0, 0, px(kInnerWidth), px(kInnerHeight));
+    const QObjectList made = children(); // a copy: each move takes a child off the list
+    for (QObject* child : made)
+        if (auto* w = qobject_cast<QWidget*>(child); w && w != inner_) {
+            const QPoint at = w->pos();
+            w->setParent(inner_);
+            w->move(at);
+        }
+
     // Only controls that take the focus have a place in Qt's tab chain.
     QWidget* order[] = {grid_,       text1_,      text2_,      text3_,      save_,
                         clear_,      test_,       exit_,       options_[0], options_[1],
@@ -171,6 +184,16 @@ Form1::Form1(HostServices& host, PackDocument& document, PackSession& packs,
 }
 
 Form1::~Form1() = default;
+
+void Form1::setMenuBar(QMenuBar* bar) {
+    menuBar_ = bar;
+    bar->setParent(this);
+    const int height = bar->sizeHint().height();
+    bar->setGeometry(0, 0, inner_->width(), height);
+    inner_->move(0, height);
+    setFixedSize(inner_->width(), inner_->height() + height);
+    bar->show();
+}
 
 void Form1::makeAids() {
     actions_ = new EditorActions(*this, *doc_->undoStack(), *packs_);

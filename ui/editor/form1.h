@@ -19,6 +19,7 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QUndoStack;
@@ -69,6 +70,11 @@ class Form1 : public QWidget {
     LevelSuggester* levelSuggester() const { return suggester_; }
     WhatIfMap* whatIfMap() const { return whatIf_; }
     QMenu* contextMenu() const;
+    // The design's inner area, which holds every control, below the menu bar once there is one.
+    QWidget* innerArea() const { return inner_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    // Puts `bar` above the inner area: the window grows by the bar's height.
+    void setMenuBar(QMenuBar* bar);
 
     // Handlers, public so that tests can drive them without a window system.
     void cellClick(int index);
@@ -134,6 +140,8 @@ class Form1 : public QWidget {
     bool applying_ = false; // an edit is writing the fields: the document has the level already
     std::optional<std::pair<Board, int>> checked_; // what the live check was last given
     WhatIfMap* whatIf_ = nullptr;
+    QWidget* inner_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
 };
 
 } // namespace quorvix

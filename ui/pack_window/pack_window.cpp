@@ -26,7 +26,7 @@ namespace quorvix {
 
 PackWindow::PackWindow(PackDocument& document, PackSession& session,
                        const QList<QAction*>& fileActions, const QList<QAction*>& historyActions,
-                       QWidget* editor)
+                       const QList<QAction*>& levelActions, QWidget* editor)
     : QWidget(nullptr, Qt::Window), document_(document), session_(session), editor_(editor) {
     setObjectName(QStringLiteral("PackWindow"));
     setFont(editor->font());
@@ -93,40 +93,30 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     progress_->hide();
     layout->addWidget(progress_);
 
-    auto addRow = [&](const QList<std::pair<QString, std::function<void()>>>& entries) {
+    // The level commands are the editor's own actions: the same keys, the same greying.
+    auto addActionRow = [&](const QList<QAction*>& actions) {
         auto* row = new QHBoxLayout;
-        for (const auto& [text, run] : entries) {
-            auto* button = new QPushButton(text, this);
+        for (QAction* action : actions) {
+            auto* button = new QPushButton(action->text(), this);
             button->setAutoDefault(false);
-            connect(button, &QPushButton::clicked, this, run);
+            if (!action->shortcut().isEmpty())
+                button->setToolTip(action->shortcut().toString(QKeySequence::NativeText));
+            button->setEnabled(action->isEnabled());
+            connect(button, &QPushButton::clicked, action, &QAction::trigger);
+            connect(action, &QAction::changed, button,
+                    [button, action] { button->setEnabled(action->isEnabled()); });
             row->addWidget(button);
             buttons_ << button;
+            // Delete answers its key in the list only; the others wherever the focus is here.
+            if (action->shortcutContext() == Qt::WidgetShortcut)
+                list_->addAction(action);
+            else
+                addAction(action);
         }
         layout->addLayout(row);
     };
-    addRow({{QStringLiteral("New Level"), [this] { document_.newLevel(); }},
-            {QStringLiteral("Duplicate Level"), [this] { document_.duplicateLevel(); }},
-            {QStringLiteral("Delete Level"), [this] { document_.deleteLevel(); }}});
-    // Ctrl+Up and Ctrl+Down move the current level wherever the focus is in this window.
-    auto* moves = new QHBoxLayout;
-    for (const int step : {-1, 1}) {
-        auto* action =
-            new QAction(step < 0 ? QStringLiteral("Move Up") : QStringLiteral("Move Down"), this);
-        action->setShortcut(QKeySequence(Qt::CTRL | (step < 0 ? Qt::Key_Up : Qt::Key_Down)));
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, step] {
-            document_.moveLevel(document_.current(), document_.current() + step);
-        });
-        addAction(action);
-        moves_[step < 0 ? 0 : 1] = action;
-        auto* button = new QPushButton(action->text(), this);
-        button->setAutoDefault(false);
-        button->setToolTip(action->shortcut().toString(QKeySequence::NativeText));
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        moves->addWidget(button);
-        buttons_ << button;
-    }
-    layout->addLayout(moves);
+    addActionRow(levelActions.mid(0, 3));
+    addActionRow(levelActions.mid(3, 2));
     auto* files = new QHBoxLayout;
     for (QAction* action : fileActions) {
         auto* button = new QPushButton(action->text(), this);
@@ -250,14 +240,6 @@ void PackWindow::tellSaved() {
 void PackWindow::followCurrent() {
     if (model_->rowCount() == 0)
         return;
-    // What cannot be done now is greyed, keys and buttons alike.
-    const int at = document_.current(), last = document_.count() - 1;
-    button(QStringLiteral("Delete Level"))->setEnabled(last > 0);
-    for (int k = 0; k < 2; ++k) {
-        const bool can = k == 0 ? at > 0 : at < last;
-        moves_[k]->setEnabled(can);
-        button(moves_[k]->text())->setEnabled(can);
-    }
     list_->showLevel(document_.current());
 }
 

@@ -31,9 +31,11 @@ class PackWindow : public QWidget {
     Q_OBJECT
   public:
     // `fileActions` get a button each; `historyActions` (undo, redo) answer their keys here too;
-    // choosing a row with Enter or a double click raises `editor`.
+    // `levelActions` (New, Duplicate, Delete, Move Up, Move Down) get a button each and their
+    // keys; choosing a row with Enter or a double click raises `editor`.
     PackWindow(PackDocument& document, PackSession& session, const QList<QAction*>& fileActions,
-               const QList<QAction*>& historyActions, QWidget* editor);
+               const QList<QAction*>& historyActions, const QList<QAction*>& levelActions,
+               QWidget* editor);
     ~PackWindow() override;
 
     PackTable* list() const { return list_; }
@@ -77,8 +79,7 @@ class PackWindow : public QWidget {
     QWidget* notice_ = nullptr;
     QLabel* noticeText_ = nullptr;
     QList<QPushButton*> buttons_;
-    QAction* moves_[2] = {}; // Move Up, Move Down
-    QTimer checksDue_;       // one request for checks after a burst of edits or scrolling
+    QTimer checksDue_; // one request for checks after a burst of edits or scrolling
 };
 
 } // namespace quorvix
