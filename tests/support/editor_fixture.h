@@ -2,8 +2,10 @@
 
 #include "form1.h"
 #include "live_check.h"
+#include "settings.h"
 #include "workspace.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstddef>
@@ -17,8 +19,17 @@ namespace quorvix {
 class EditorFixture {
   public:
     // The program on a new host of its own, the editor shown; the host lives until reset().
+    // What the program remembers (zoom, recent packs) starts empty, in a folder of the suite's own.
     template <class Host> Host* start(std::size_t budget = LiveCheck::kDefaultMemoryBudget) {
         reset();
+        privateSettings();
+        ProgramSettings().clear();
+        return restart<Host>(budget);
+    }
+    // As start, but keeping what the last run remembered: a restart of the program.
+    template <class Host> Host* restart(std::size_t budget = LiveCheck::kDefaultMemoryBudget) {
+        reset();
+        privateSettings();
         auto host = std::make_unique<Host>();
         Host* made = host.get();
         host_ = std::move(host);
@@ -47,6 +58,13 @@ class EditorFixture {
     PackWindow* packWindow() const { return workspace_->packWindow(); }
 
   private:
+    // Before the first settings are read: Qt keeps the folder it found then.
+    static void privateSettings() {
+        static QTemporaryDir folder;
+        static const bool set = qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+        (void)set;
+    }
+
     std::unique_ptr<HostServices> host_;
     std::unique_ptr<Workspace> workspace_;
 };

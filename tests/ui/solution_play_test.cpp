@@ -1,3 +1,4 @@
+#include "board_view.h"
 #include "boards.h"
 #include "editor_fixture.h"
 #include "fake_host.h"
@@ -172,18 +173,30 @@ class SolutionPlayTest : public QObject {
         QCOMPARE(int(f.maxt()), maxt); // opening it moved nothing
     }
 
-    void keyboardNeverOpensTheMenu() {
+    // The menu key, Shift+F10 and a keyboard context-menu event open the menu on the board,
+    // from the board and from a button alike, and move nothing.
+    void keyboardOpensTheMenuOnTheBoard() {
         Form2& f = openTest();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        for (QWidget* target : {static_cast<QWidget*>(&f), static_cast<QWidget*>(f.command(2))}) {
-            QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                                    target->mapToGlobal(QPoint(5, 5)));
-            QApplication::sendEvent(target, &byKey);
-            QVERIFY(!QApplication::activePopupWidget());
-            QTest::keyClick(target, Qt::Key_Menu);
-            QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
-            QTest::qWait(20);
-            QVERIFY(!QApplication::activePopupWidget());
+        const QPoint onBoard = f.grid()->mapToGlobal(f.grid()->rect().center());
+        for (QWidget* target :
+             {static_cast<QWidget*>(f.grid()), static_cast<QWidget*>(f.command(2))}) {
+            target->setFocus();
+            for (int way = 0; way < 3; ++way) {
+                if (way == 0) {
+                    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                            target->mapToGlobal(QPoint(5, 5)));
+                    QApplication::sendEvent(target, &byKey);
+                } else if (way == 1) {
+                    QTest::keyClick(target, Qt::Key_Menu);
+                } else {
+                    QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+                }
+                QTRY_COMPARE(QApplication::activePopupWidget(), f.solutionMenu());
+                QCOMPARE(f.solutionMenu()->pos(), onBoard);
+                f.solutionMenu()->close();
+                QTRY_VERIFY(!QApplication::activePopupWidget());
+            }
         }
         QCOMPARE(int(f.maxt()), 4);
         QVERIFY(host->messages.empty());

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QWindow>
 
 namespace quorvix {
@@ -139,6 +140,19 @@ Form2::Form2(const PackDocument& document, const TileImages& images, HostService
     play->setObjectName(QStringLiteral("playSolutionAction"));
     QAction* hint = menu_->addAction(QStringLiteral("Show Hint"));
     hint->setObjectName(QStringLiteral("showHintAction"));
+    // Both answer their keys wherever the focus is here; the arrows stay the tilts'.
+    play->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    hint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    for (QAction* action : {play, hint}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        addAction(action);
+    }
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, &Form2::openMenuOnBoard);
+    // Escape does what Close does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &Form2::closeWindow);
     solution_ = std::make_unique<SolutionPlayer>(*this, host_);
     // Chosen during a turn's pause, the aid waits for the settled board.
     connect(play, &QAction::triggered, this,
@@ -351,8 +365,16 @@ bool Form2::handleArrow(int key, bool toButton) {
 }
 
 void Form2::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Menu) {
+        openMenuOnBoard();
+        return;
+    }
     if (!handleArrow(event->key(), false))
         QWidget::keyPressEvent(event);
+}
+
+void Form2::openMenuOnBoard() {
+    menu_->popup(grid_->mapToGlobal(grid_->rect().center()));
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
@@ -362,6 +384,10 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
         // handler of its own.
         if (handleArrow(key, watched != grid_))
             return true;
+        if (key == Qt::Key_Menu) {
+            openMenuOnBoard();
+            return true;
+        }
         // A hinted button is the default one, which would take Enter as a click.
         auto* button = qobject_cast<QPushButton*>(watched);
         if (button && button->isDefault() && (key == Qt::Key_Return || key == Qt::Key_Enter))
@@ -393,10 +419,12 @@ void Form2::hideEvent(QHideEvent* event) {
 }
 
 void Form2::contextMenuEvent(QContextMenuEvent* event) {
-    // Keys other than the arrows do nothing here, the menu key and Shift+F10 included.
+    // From the keyboard (the menu key, Shift+F10) the menu opens on the board.
     event->accept();
     if (event->reason() == QContextMenuEvent::Mouse)
         menu_->popup(event->globalPos());
+    else
+        openMenuOnBoard();
 }
 
 } // namespace quorvix

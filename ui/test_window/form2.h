@@ -55,8 +55,10 @@ class Form2 : public QWidget, public PlayWindow {
     // The button that tilts in `direction` (1..4), else null.
     QPushButton* directionButton(int direction) const override;
     QWidget* widget() override { return this; }
-    // Play Solution and Show Hint, opened by the right mouse button only.
+    // Play Solution (Ctrl+P) and Show Hint (Ctrl+H), opened by the right mouse button where it
+    // lands, or by the menu key and Shift+F10 on the board.
     QMenu* solutionMenu() const { return menu_; }
+    void openMenuOnBoard();
     SolutionPlayer& solution() const { return *solution_; }
     // "Cleared in N" or "No moves left" over the board, hidden otherwise.
     PlayOutcome* outcome() const { return outcome_; }
