@@ -19,6 +19,14 @@
 
 namespace quorvix {
 
+namespace {
+
+// The editor's inner height at zoom 1: the test window first opens below it as the design has
+// it, lower by however much taller the editor is (its menu bar, a zoom).
+constexpr int kDesignHeight = 151;
+
+} // namespace
+
 Workspace::Workspace(HostServices& host, std::size_t checkBudget)
     : host_(host), checkBudget_(checkBudget) {
     installAccessibleRoles();
@@ -30,6 +38,8 @@ Workspace::Workspace(HostServices& host, std::size_t checkBudget)
     recent_ = std::make_unique<RecentFiles>();
     menus_ = new EditorMenus(*editor_, editor_->actions(), *zoom_, *recent_, host_);
     editor_->setMenuBar(menus_->menuBar());
+    editor_->setZoom(zoom_->factor());
+    connect(zoom_.get(), &Zoom::changed, this, &Workspace::applyZoom);
     connect(menus_, &EditorMenus::packWindowRequested, this, &Workspace::showPackWindow);
     // Open Pack, the command line and Open Recent all end here.
     connect(packs_.get(), &PackSession::opened, this, [this] { recent_->add(document_->path()); });
@@ -62,7 +72,8 @@ void Workspace::showTestWindow() {
         form2_ = std::make_unique<Form2>(*document_, editor_->tileImages(), host_, editor_.get());
         connect(form2_.get(), &Form2::unloadRequested, this, &Workspace::unloadTestWindow);
         // Its first place is just below the editor, which the menu bar made taller.
-        form2_->setGeometry(form2_->geometry().translated(0, editor_->menuBar()->height()));
+        form2_->setZoom(zoom_->factor());
+        form2_->setGeometry(form2_->geometry().translated(0, editor_->height() - kDesignHeight));
         form2_->addActions(menus_->programActions());
     }
     form2_->showAndActivate();
@@ -81,6 +92,14 @@ void Workspace::unloadTestWindow() {
     gone->deleteLater();
 }
 
+void Workspace::applyZoom(int factor) {
+    editor_->setZoom(factor);
+    if (form2_)
+        form2_->setZoom(factor);
+    if (packWindow_)
+        packWindow_->setZoom(factor);
+}
+
 void Workspace::showPackWindow() {
     if (!packWindow_) {
         const EditorActions& actions = editor_->actions();
@@ -91,6 +110,7 @@ void Workspace::showPackWindow() {
         packWindow_->checker()->setRetryBudget(checkBudget_);
         // The editor's commands act from here too; Ctrl+V here is the window's own Paste Levels.
         packWindow_->addActions(menus_->programActions());
+        packWindow_->setZoom(zoom_->factor());
         packWindow_->addActions({actions.copyPicture(), actions.setMaxToShortest(),
                                  actions.suggestLevel(), actions.showWhatIf(), actions.test()});
         // It opens beside the editor, where it hides nothing of either window.

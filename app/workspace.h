@@ -56,6 +56,7 @@ class Workspace : public QObject {
     void showPackWindow();
 
   private:
+    void applyZoom(int factor);
     HostServices& host_;
     std::size_t checkBudget_;
     std::unique_ptr<PackDocument> document_;

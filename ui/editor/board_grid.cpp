@@ -30,12 +30,13 @@ void GridCell::setNote(const QString& text, const QColor& back, const QColor& in
 void GridCell::paintEvent(QPaintEvent* event) {
     TileCell::paintEvent(event);
     QPainter p(this);
+    const int z = zoom();
     if (!note_.isEmpty()) {
         QFont small = font();
-        small.setPixelSize(8);
+        small.setPixelSize(8 * z);
         p.setFont(small);
-        const int w = p.fontMetrics().horizontalAdvance(note_) + 2;
-        const QRect patch(width() - 1 - w, height() - 10, w, 9);
+        const int w = p.fontMetrics().horizontalAdvance(note_) + 2 * z;
+        const QRect patch(width() - z - w, height() - 10 * z, w, 9 * z);
         p.fillRect(patch, noteBack_);
         p.setPen(noteInk_);
         p.drawText(patch, Qt::AlignCenter, note_);
@@ -44,9 +45,14 @@ void GridCell::paintEvent(QPaintEvent* event) {
         return;
     // Two rings in the highlight colour, the frame and the picture's edge, stand out on black
     // and on white pixels alike.
-    p.setPen(QPen(palette().color(QPalette::Highlight), 1));
-    p.drawRect(0, 0, width() - 1, height() - 1);
-    p.drawRect(1, 1, width() - 3, height() - 3);
+    const QColor ring = palette().color(QPalette::Highlight);
+    for (int r = 0; r < 2; ++r) {
+        const QRect outer = rect().adjusted(r * z, r * z, -r * z, -r * z);
+        p.fillRect(QRect(outer.left(), outer.top(), outer.width(), z), ring);
+        p.fillRect(QRect(outer.left(), outer.bottom() - z + 1, outer.width(), z), ring);
+        p.fillRect(QRect(outer.left(), outer.top(), z, outer.height()), ring);
+        p.fillRect(QRect(outer.right() - z + 1, outer.top(), z, outer.height()), ring);
+    }
 }
 
 BoardGrid::BoardGrid(const TileImages& images, QWidget* parent) : QWidget(parent) {

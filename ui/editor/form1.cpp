@@ -20,6 +20,7 @@
 #include "status_lines.h"
 #include "twips.h"
 #include "what_if_map.h"
+#include "zoom.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -188,11 +189,24 @@ Form1::~Form1() = default;
 void Form1::setMenuBar(QMenuBar* bar) {
     menuBar_ = bar;
     bar->setParent(this);
-    const int height = bar->sizeHint().height();
-    bar->setGeometry(0, 0, inner_->width(), height);
+    placeMenuBar();
+    bar->show();
+}
+
+void Form1::placeMenuBar() {
+    const int height = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    if (menuBar_)
+        menuBar_->setGeometry(0, 0, inner_->width(), height);
     inner_->move(0, height);
     setFixedSize(inner_->width(), inner_->height() + height);
-    bar->show();
+}
+
+void Form1::setZoom(int factor) {
+    zoom_ = factor;
+    setFont(zoomedFont(uiFont(), factor));
+    zoomWidgets(inner_, factor);
+    inner_->resize(px(kInnerWidth) * factor, px(kInnerHeight) * factor);
+    placeMenuBar();
 }
 
 void Form1::makeAids() {

@@ -75,6 +75,10 @@ class Form1 : public QWidget {
     QMenuBar* menuBar() const { return menuBar_; }
     // Puts `bar` above the inner area: the window grows by the bar's height.
     void setMenuBar(QMenuBar* bar);
+    // Every position and size in the inner area `factor` times the design's; the menu bar's
+    // font too.
+    void setZoom(int factor);
+    int zoom() const { return zoom_; }
 
     // Handlers, public so that tests can drive them without a window system.
     void cellClick(int index);
@@ -111,6 +115,7 @@ class Form1 : public QWidget {
     void applyLevel(const Level& level, const Level& from);
     void showCurrent();
     void updateTitle();
+    void placeMenuBar();
     void followWhatIf();
     // Each field with the text of the level it shows.
     std::array<std::pair<QLineEdit*, std::string Level::*>, 3> fieldTexts() const;
@@ -142,6 +147,7 @@ class Form1 : public QWidget {
     WhatIfMap* whatIf_ = nullptr;
     QWidget* inner_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
+    int zoom_ = 1;
 };
 
 } // namespace quorvix

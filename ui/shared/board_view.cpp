@@ -24,8 +24,13 @@ void BoardView::paintEvent(QPaintEvent*) {
     for (TileCell* c : cells_)
         cover |= c->geometry();
     QPainter p(this);
-    p.setPen(QPen(palette().color(QPalette::Highlight), 1));
-    p.drawRect(cover.adjusted(-2, -2, 1, 1));
+    const int z = cells_[0]->zoom();
+    const QRect ring = cover.adjusted(-2 * z, -2 * z, 2 * z, 2 * z);
+    const QColor colour = palette().color(QPalette::Highlight);
+    p.fillRect(QRect(ring.left(), ring.top(), ring.width(), z), colour);
+    p.fillRect(QRect(ring.left(), ring.bottom() - z + 1, ring.width(), z), colour);
+    p.fillRect(QRect(ring.left(), ring.top(), z, ring.height()), colour);
+    p.fillRect(QRect(ring.right() - z + 1, ring.top(), z, ring.height()), colour);
 }
 
 void BoardView::focusInEvent(QFocusEvent* event) {

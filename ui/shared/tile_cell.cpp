@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace quorvix {
 
 QFont uiFont() {
@@ -55,16 +57,36 @@ void TileCell::sizeToImage() {
     resize(kTileImageSize + border, kTileImageSize + border);
 }
 
+QRect TileCell::pictureRect() const {
+    const int z = zoom(), inset = framed_ ? z : 0;
+    return {inset, inset, kTileImageSize * z, kTileImageSize * z};
+}
+
+int TileCell::zoom() const {
+    return std::max(1, width() / (kTileImageSize + (framed_ ? 2 : 0)));
+}
+
 void TileCell::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // Nearest-neighbour scaling keeps the pixel art crisp at any device pixel ratio.
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    // Drawn in the screen's own pixels, from the cell's corner rounded to one of them: each of
+    // the design's 8 x 8 pixels the same whole number of them, the frame as wide on every
+    // side, whatever the screen's scale.
+    const QTransform toDevice = p.deviceTransform();
+    const qreal ratio = toDevice.m11();
+    const QPointF corner = toDevice.map(QPointF(0, 0));
+    p.setWorldTransform(toDevice.inverted());
+    const int dot = std::max(1, qRound(2 * zoom() * ratio));
+    const int line = framed_ ? std::max(1, int(zoom() * ratio)) : 0;
+    const int x = qRound(corner.x()), y = qRound(corner.y());
+    const int side = 8 * dot + 2 * line;
+    if (framed_)
+        p.fillRect(QRect(x, y, side, side), Qt::black);
+    static_assert(kTileImageSize == 16, "the tile pictures are 8 x 8 designs drawn doubled");
+    const QImage design =
+        images_[tile_].toImage().scaled(8, 8, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const int inset = framed_ ? 1 : 0;
-    if (framed_) {
-        p.setPen(Qt::black);
-        p.drawRect(0, 0, width() - 1, height() - 1);
-    }
-    p.drawPixmap(QRect(inset, inset, kTileImageSize, kTileImageSize), images_[tile_]);
+    p.drawImage(QRect(x + line, y + line, 8 * dot, 8 * dot), design);
 }
 
 } // namespace quorvix

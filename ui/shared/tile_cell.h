@@ -23,8 +23,12 @@ class TileCell : public QWidget {
     TileCode tile() const { return tile_; }
     int index() const { return index_; }
     void setTile(TileCode tile);
-    // Size to the picture, frame included.
+    // Size to the picture, frame included, at zoom 1; a zoom multiplies the size.
     void sizeToImage();
+    // The whole factor the cell is drawn at, from its size.
+    int zoom() const;
+    // Where the picture lies inside the frame, in the cell's coordinates.
+    QRect pictureRect() const;
 
   signals:
     // The cell shows another tile now, whatever changed it.

@@ -4,6 +4,10 @@
 #include "settings.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPixmap>
+#include <QVariant>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -55,6 +59,68 @@ void Zoom::follow() {
     in_->setEnabled(factor_ < kLargest);
     out_->setEnabled(factor_ > kSmallest);
     actual_->setEnabled(factor_ != kSmallest);
+}
+
+} // namespace quorvix
+
+namespace quorvix {
+
+namespace {
+
+const char* const kBaseGeometry = "quorvixBaseGeometry";
+const char* const kBaseFont = "quorvixBaseFont";
+const char* const kBasePicture = "quorvixBasePicture";
+
+QRect times(const QRect& r, int factor) {
+    return {r.x() * factor, r.y() * factor, r.width() * factor, r.height() * factor};
+}
+
+// The picture at `factor`, in the screen's pixels, each of its own pixels a block of them.
+QPixmap zoomedPicture(const QPixmap& base, int factor, qreal ratio) {
+    const QSize size = base.size() * factor;
+    QPixmap out = QPixmap::fromImage(
+        base.toImage().scaled(qRound(size.width() * ratio), qRound(size.height() * ratio),
+                              Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    out.setDevicePixelRatio(ratio);
+    return out;
+}
+
+} // namespace
+
+QFont zoomedFont(const QFont& base, int factor) {
+    QFont font = base;
+    if (base.pixelSize() > 0)
+        font.setPixelSize(base.pixelSize() * factor);
+    else if (base.pointSizeF() > 0)
+        font.setPointSizeF(base.pointSizeF() * factor);
+    return font;
+}
+
+void zoomWidgets(QWidget* root, int factor) {
+    const QList<QWidget*> all = root->findChildren<QWidget*>();
+    // Record everything first: placing one widget can move another (a label sizing itself).
+    for (QWidget* w : all) {
+        if (w->isWindow() || w->property(kBaseGeometry).isValid())
+            continue;
+        w->setProperty(kBaseGeometry, w->geometry());
+        if (w->testAttribute(Qt::WA_SetFont))
+            w->setProperty(kBaseFont, w->font());
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->pixmap().isNull())
+            w->setProperty(kBasePicture, label->pixmap());
+    }
+    for (QWidget* w : all) {
+        const QVariant base = w->property(kBaseGeometry);
+        if (w->isWindow() || !base.isValid())
+            continue;
+        const QVariant font = w->property(kBaseFont);
+        if (font.isValid())
+            w->setFont(zoomedFont(font.value<QFont>(), factor));
+        const QVariant picture = w->property(kBasePicture);
+        if (picture.isValid())
+            static_cast<QLabel*>(w)->setPixmap(
+                zoomedPicture(picture.value<QPixmap>(), factor, w->devicePixelRatioF()));
+        w->setGeometry(times(base.toRect(), factor));
+    }
 }
 
 } // namespace quorvix

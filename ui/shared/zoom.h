@@ -1,6 +1,7 @@
 // The windows' zoom: one whole factor from 1 to 4 for every window, kept between runs.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 
 class QAction;
@@ -35,5 +36,20 @@ class Zoom : public QObject {
     QAction* out_;
     QAction* actual_;
 };
+
+} // namespace quorvix
+
+class QWidget;
+
+namespace quorvix {
+
+// Places every widget inside `root` (not `root` itself, nor windows such as menus) at `factor`
+// times the geometry it had at the first call, scales the fonts they set themselves and the
+// labels' pictures (nearest neighbour, at the screen's own pixels). The first call must come at
+// zoom 1, once the window is laid out.
+void zoomWidgets(QWidget* root, int factor);
+
+// `font` with its pixel size times `factor`, from the size it has at zoom 1.
+QFont zoomedFont(const QFont& base, int factor);
 
 } // namespace quorvix

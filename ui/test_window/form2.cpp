@@ -12,6 +12,7 @@
 #include "spoken_texts.h"
 #include "tilt_history.h"
 #include "twips.h"
+#include "zoom.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -104,6 +105,7 @@ Form2::Form2(const PackDocument& document, const TileImages& images, HostService
     QRect cover;
     for (TileCell* c : cells_)
         cover |= c->geometry();
+    boardArea_ = cover;
     outcome_ = new PlayOutcome(cover, this);
     history_ = new TiltHistory(this, [this] { stepBack(); });
 
@@ -334,8 +336,19 @@ void Form2::showBoard() {
         cells_[i]->setTile(play_.board.at(i));
 }
 
+void Form2::setZoom(int factor) {
+    zoom_ = factor;
+    setFont(zoomedFont(uiFont(), factor));
+    zoomWidgets(this, factor);
+    setFixedSize(px(kInnerWidth) * factor, px(kInnerHeight) * factor);
+    const QRect& b = boardArea_;
+    outcome_->setBoard(
+        QRect(b.x() * factor, b.y() * factor, b.width() * factor, b.height() * factor), factor);
+    setLabel(label_->text());
+}
+
 int Form2::centredLabelLeft() const {
-    const int line = px(kLineX);
+    const int line = px(kLineX) * zoom_;
     return (frameGeometry().width() - label_->width() - line) / 2 + line;
 }
 

@@ -83,6 +83,10 @@ class Form2 : public QWidget, public PlayWindow {
     // Refused like a tilt while a turn runs.
     void stepBack();
 
+    // Every position and size inside the window `factor` times the design's.
+    void setZoom(int factor);
+    int zoom() const { return zoom_; }
+
     // Left for the label's centring rule, from the window's outer width.
     int centredLabelLeft() const;
 
@@ -144,6 +148,8 @@ class Form2 : public QWidget, public PlayWindow {
     Board copiedBoard_;
     QString copiedLimit_;
     bool unloaded_ = false;
+    int zoom_ = 1;
+    QRect boardArea_; // the cells' cover at zoom 1
 };
 
 } // namespace quorvix

@@ -18,7 +18,18 @@ PlayOutcome::PlayOutcome(QRect board, QWidget* parent) : QLabel(parent), board_(
     hide();
 }
 
+void PlayOutcome::setBoard(QRect board, int zoom) {
+    board_ = board;
+    setMargin(3 * zoom);
+    setLineWidth(zoom);
+    // Again, on the same play, to centre on the board at its new size.
+    follow(shown_, maxt_, tilts_);
+}
+
 void PlayOutcome::follow(const Board& board, int maxt, int tilts) {
+    shown_ = board;
+    maxt_ = maxt;
+    tilts_ = tilts;
     // Tilts on an empty board spend moves but do not change when it was cleared.
     if (tilts == 0 || board.hasBlocks())
         clearedIn_ = 0;

@@ -19,9 +19,13 @@ class PlayOutcome : public QLabel {
 
     // The state after a tilt, a step back or a fresh copy; `tilts` made since the copy.
     void follow(const Board& board, int maxt, int tilts);
+    // The board's area and the window's zoom changed.
+    void setBoard(QRect board, int zoom);
 
   private:
     QRect board_;
+    int tilts_ = 0, maxt_ = 0;
+    Board shown_;
     int clearedIn_ = 0; // tilts up to the clearing while the board stays cleared, else 0
 };
 
