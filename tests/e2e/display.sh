@@ -29,9 +29,9 @@ fail() { # message: says it with a screenshot and the editor's last words, and e
     exit 1
 }
 
-start_display() { # sets DISPLAY to a fresh Xvfb with openbox running on it
+start_display() { # sets DISPLAY to a fresh Xvfb (XVFB_SCREEN, else 1024x768) with openbox on it
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     x_pids=($!)
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
     export DISPLAY=":$(head -n1 "$work/display")"
