@@ -9,11 +9,20 @@
 #include "pack_checker.h"
 #include "pack_document.h"
 #include "pack_session.h"
+#include "pack_table.h"
 #include "pack_window.h"
 #include "recent_files.h"
 #include "zoom.h"
 
+#include "screen_fit.h"
+#include "settings.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -23,7 +32,9 @@ namespace {
 
 // The editor's inner height at zoom 1: the test window first opens below it as the design has
 // it, lower by however much taller the editor is (its menu bar, a zoom).
-constexpr int kDesignHeight = 151;
+constexpr int kDesignHeight = 151, kDesignWidth = 411;
+
+const char* const kPackWindowPlace = "packWindow/geometry";
 
 } // namespace
 
@@ -48,12 +59,18 @@ Workspace::Workspace(HostServices& host, std::size_t checkBudget)
 }
 
 Workspace::~Workspace() {
+    savePackWindowPlace();
     // No handler of an unloaded test window can still be running now.
     for (const QPointer<Form2>& w : unloaded_)
         delete w.data();
 }
 
 void Workspace::start(const QStringList& arguments) {
+    // Where the design puts it when it fits there, else the nearest place that does.
+    QScreen* screen = QGuiApplication::screenAt(editor_->geometry().topLeft());
+    limitZoom();
+    keepOnScreenOnceFramed(editor_.get(), screen ? screen : QGuiApplication::primaryScreen(),
+                           false);
     editor_->show();
     // Offered at every start; what it would stand in place of is said in the question.
     const QString opening = arguments.size() > 1 ? arguments.at(1) : QString();
@@ -74,6 +91,7 @@ void Workspace::showTestWindow() {
         // Its first place is just below the editor, which the menu bar made taller.
         form2_->setZoom(zoom_->factor());
         form2_->setGeometry(form2_->geometry().translated(0, editor_->height() - kDesignHeight));
+        keepOnScreenOnceFramed(form2_.get(), screenOf(editor_.get()), false);
         form2_->addActions(menus_->programActions());
     }
     form2_->showAndActivate();
@@ -94,10 +112,60 @@ void Workspace::unloadTestWindow() {
 
 void Workspace::applyZoom(int factor) {
     editor_->setZoom(factor);
-    if (form2_)
+    QScreen* screen = screenOf(editor_.get());
+    keepOnScreen(editor_.get(), screen, false);
+    if (form2_) {
         form2_->setZoom(factor);
-    if (packWindow_)
+        keepOnScreen(form2_.get(), screen, false);
+    }
+    if (packWindow_) {
         packWindow_->setZoom(factor);
+        fitPackTable(screen);
+        keepOnScreen(packWindow_.get(), screen, true);
+    }
+}
+
+void Workspace::fitPackTable(QScreen* screen) {
+    if (!screen)
+        return;
+    // Fewer rows on a screen too low for the table's own: the commands below it stay on it.
+    PackTable* table = packWindow_->list();
+    const QMargins frame = frameMargins(packWindow_.get());
+    // As keepOnScreen counts it: a title bar more, whichever way the window manager places it.
+    const int room = screen->availableGeometry().height() - 2 * frame.top() - frame.bottom();
+    const int excess = packWindow_->minimumSizeHint().height() - room;
+    if (excess <= 0)
+        return;
+    const int fewest = table->horizontalHeader()->sizeHint().height() +
+                       3 * table->verticalHeader()->defaultSectionSize() + 2 * table->frameWidth();
+    table->setMinimumHeight(std::max(fewest, table->minimumHeight() - excess));
+    if (packWindow_->layout())
+        packWindow_->layout()->activate();
+}
+
+void Workspace::limitZoom() {
+    QScreen* screen = screenOf(editor_.get());
+    if (!screen)
+        return;
+    const QSize room = screen->availableGeometry().size().shrunkBy(frameMargins(editor_.get()));
+    const int bar = editor_->menuBar()->height() / editor_->zoom();
+    int largest = Zoom::kLargest;
+    while (largest > Zoom::kSmallest && (kDesignWidth * largest > room.width() ||
+                                         (kDesignHeight + bar) * largest > room.height()))
+        --largest;
+    zoom_->setLargest(largest);
+}
+
+bool Workspace::eventFilter(QObject* watched, QEvent* event) {
+    // Hidden by its close button or by the program's end: where it was is kept.
+    if (watched == packWindow_.get() && event->type() == QEvent::Hide)
+        ProgramSettings().setValue(QLatin1String(kPackWindowPlace), packWindow_->geometry());
+    return QObject::eventFilter(watched, event);
+}
+
+void Workspace::savePackWindowPlace() {
+    if (packWindow_ && packWindow_->isVisible())
+        ProgramSettings().setValue(QLatin1String(kPackWindowPlace), packWindow_->geometry());
 }
 
 void Workspace::showPackWindow() {
@@ -113,10 +181,29 @@ void Workspace::showPackWindow() {
         packWindow_->setZoom(zoom_->factor());
         packWindow_->addActions({actions.copyPicture(), actions.setMaxToShortest(),
                                  actions.suggestLevel(), actions.showWhatIf(), actions.test()});
-        // It opens beside the editor, where it hides nothing of either window.
+        // It opens where it was left (its inner area as it was, which puts the frame back where
+        // the window manager put it), else beside the editor, where it hides nothing of either.
+        const QRect place = ProgramSettings().value(QLatin1String(kPackWindowPlace)).toRect();
+        QScreen* screen = screenOf(editor_.get());
+        if (screen && screen->availableGeometry().contains(place)) {
+            packWindow_->setGeometry(place);
+            packWindow_->installEventFilter(this);
+            // Unless a larger zoom or another screen makes it too large there now.
+            fitPackTable(screen);
+            packWindow_->resize(packWindow_->size().expandedTo(packWindow_->minimumSizeHint()));
+            const QMargins frame = frameMargins(packWindow_.get());
+            if (screen->availableGeometry().contains(packWindow_->geometry().marginsAdded(frame))) {
+                packWindow_->show();
+                return;
+            }
+        }
         const QRect frame = editor_->frameGeometry();
         packWindow_->move(frame.right() + 8, frame.top());
+        packWindow_->installEventFilter(this);
     }
+    // Wholly on the editor's screen, shortened where it must be.
+    fitPackTable(screenOf(editor_.get()));
+    keepOnScreenOnceFramed(packWindow_.get(), screenOf(editor_.get()), true);
     packWindow_->show();
 }
 

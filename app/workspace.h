@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class QScreen;
+
 namespace quorvix {
 
 class EditorMenus;
@@ -55,8 +57,16 @@ class Workspace : public QObject {
     // View > Show Pack Window, and a pack opened: the pack window, made when first shown.
     void showPackWindow();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void applyZoom(int factor);
+    // The largest zoom at which the editor fits on its screen.
+    void limitZoom();
+    // The pack window's table shortened so that the window fits on `screen`'s height.
+    void fitPackTable(QScreen* screen);
+    void savePackWindowPlace();
     HostServices& host_;
     std::size_t checkBudget_;
     std::unique_ptr<PackDocument> document_;

@@ -4,6 +4,7 @@
 #include "fake_host.h"
 #include "form1.h"
 #include "form2.h"
+#include "screen_fit.h"
 #include "twips.h"
 #include "zoom.h"
 
@@ -112,6 +113,43 @@ class ZoomTest : public QObject {
         zoom().actualSize()->trigger();
         QCOMPARE(zoom().factor(), 1);
         QCOMPARE(editor->innerArea()->size(), QSize(411, 151));
+    }
+
+    // A screen too small for the zoom asked for: the largest that fits, and the one asked for
+    // again on a screen that has room, which the settings kept.
+    void aScreenTooSmallLimitsTheZoom() {
+        zoom().setFactor(4);
+        zoom().setLargest(2);
+        QCOMPARE(zoom().factor(), 2);
+        QCOMPARE(editor->innerArea()->size(), QSize(411, 151) * 2);
+        QVERIFY(!zoom().zoomIn()->isEnabled());
+        QCOMPARE(ProgramSettings().value(QStringLiteral("view/zoom")).toInt(), 4);
+        zoom().setLargest(4);
+        QCOMPARE(zoom().factor(), 4);
+    }
+
+    void fitIntoMovesTheLeastAndShrinksOnlyWhenAllowed_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<bool>("mayShrink");
+        QTest::addColumn<QRect>("fit");
+        QTest::newRow("inside stays")
+            << QRect(100, 100, 300, 200) << true << QRect(100, 100, 300, 200);
+        QTest::newRow("past the right")
+            << QRect(600, 100, 300, 200) << false << QRect(500, 100, 300, 200);
+        QTest::newRow("above the top")
+            << QRect(10, -30, 300, 200) << false << QRect(10, 0, 300, 200);
+        QTest::newRow("too tall, shortened")
+            << QRect(597, 136, 360, 700) << true << QRect(440, 0, 360, 600);
+        QTest::newRow("too tall, kept")
+            << QRect(50, 136, 360, 700) << false << QRect(50, 0, 360, 700);
+        QTest::newRow("too wide and tall")
+            << QRect(-5, -5, 900, 900) << true << QRect(0, 0, 800, 600);
+    }
+    void fitIntoMovesTheLeastAndShrinksOnlyWhenAllowed() {
+        QFETCH(QRect, frame);
+        QFETCH(bool, mayShrink);
+        QFETCH(QRect, fit);
+        QCOMPARE(fitInto(frame, QRect(0, 0, 800, 600), mayShrink), fit);
     }
 
     void zoomSurvivesARestart() {

@@ -5,6 +5,7 @@
 #include "pack_files.h"
 #include "password.h"
 #include "recovery_file.h"
+#include "screen_fit.h"
 #include "utf8.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -89,15 +92,29 @@ class DialogQuestions : public PackQuestions {
                                                 : LoneLevel::Cancel;
     }
     QString openPath() override {
-        return QFileDialog::getOpenFileName(parent_, QStringLiteral("Open Pack"), QString(),
-                                            kFilter);
+        return askPath(QFileDialog::AcceptOpen, QStringLiteral("Open Pack"), QString());
     }
     QString savePath(const QString& suggested) override {
-        return QFileDialog::getSaveFileName(parent_, QStringLiteral("Save Pack As"), suggested,
-                                            kFilter);
+        return askPath(QFileDialog::AcceptSave, QStringLiteral("Save Pack As"), suggested);
     }
 
   private:
+    // The file dialog, wholly on the screen of the window it opens over, however large the
+    // zoom or the screen's scale made its parent.
+    QString askPath(QFileDialog::AcceptMode mode, const QString& title, const QString& start) {
+        QFileDialog dialog(parent_, title, start, kFilter);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+        QScreen* screen = parent_ ? screenOf(parent_) : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QSize room = screen->availableGeometry().size().shrunkBy(frameMargins(&dialog));
+            dialog.resize(dialog.sizeHint().boundedTo(room));
+            keepOnScreenOnceFramed(&dialog, screen, true);
+        }
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    }
+
     static inline const QString kFilter =
         QStringLiteral("Level packs (*.asm *.inc *.s);;All files (*)");
     const QPointer<QWidget>& parent_;

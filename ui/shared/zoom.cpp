@@ -41,22 +41,33 @@ Zoom::Zoom(QObject* parent) : QObject(parent) {
     // A value written by hand that is no whole number in range counts as the nearest one.
     bool ok = false;
     const int stored = ProgramSettings().value(QLatin1String(kKey), kSmallest).toInt(&ok);
-    factor_ = ok ? std::clamp(stored, kSmallest, kLargest) : kSmallest;
+    factor_ = wanted_ = ok ? std::clamp(stored, kSmallest, kLargest) : kSmallest;
     follow();
 }
 
 void Zoom::setFactor(int factor) {
-    factor = std::clamp(factor, kSmallest, kLargest);
+    factor = std::clamp(factor, kSmallest, largest_);
     if (factor == factor_)
         return;
-    factor_ = factor;
+    factor_ = wanted_ = factor;
     ProgramSettings().setValue(QLatin1String(kKey), factor_);
     follow();
     emit changed(factor_);
 }
 
+void Zoom::setLargest(int largest) {
+    largest_ = std::clamp(largest, kSmallest, kLargest);
+    const int factor = std::min(wanted_, largest_);
+    follow();
+    if (factor != factor_) {
+        factor_ = factor;
+        follow();
+        emit changed(factor_);
+    }
+}
+
 void Zoom::follow() {
-    in_->setEnabled(factor_ < kLargest);
+    in_->setEnabled(factor_ < largest_);
     out_->setEnabled(factor_ > kSmallest);
     actual_->setEnabled(factor_ != kSmallest);
 }

@@ -19,7 +19,11 @@ class Zoom : public QObject {
     explicit Zoom(QObject* parent = nullptr);
 
     int factor() const { return factor_; }
-    void setFactor(int factor); // clamped to kSmallest .. kLargest
+    void setFactor(int factor); // clamped to kSmallest .. largest()
+    // The largest factor at which the windows still fit on the screen, kLargest at most; the
+    // setting keeps the factor asked for, for a larger screen.
+    int largest() const { return largest_; }
+    void setLargest(int largest);
 
     QAction* zoomIn() const { return in_; }
     QAction* zoomOut() const { return out_; }
@@ -32,6 +36,8 @@ class Zoom : public QObject {
     void follow();
 
     int factor_ = 1;
+    int wanted_ = 1; // as the settings hold it
+    int largest_ = kLargest;
     QAction* in_;
     QAction* out_;
     QAction* actual_;
