@@ -90,6 +90,7 @@ class ShortcutsTest : public QObject {
 
     void menuBarListsTheProgramsCommands() {
         QMenuBar* bar = editor->menuBar();
+        editor.workspace().menus().fill();
         QCOMPARE(texts(bar->actions()),
                  QStringList({"&File", "&Edit", "&Level", "&Pack", "&View", "&Help"}));
         const QStringList want[] = {

@@ -102,14 +102,13 @@ EditorMenus::EditorMenus(Form1& editor, EditorActions& actions, Zoom& zoom, Rece
         {"&View", {zoom.zoomIn(), zoom.zoomOut(), zoom.actualSize(), nullptr, showPack_}},
         {"&Help", {howToPlay_, shortcuts_, nullptr, about_}},
     };
+    // A menu gets its entries when it first opens: the keys work without them, as every
+    // action is the window's own too, and the editor starts sooner.
     for (const auto& [title, entries] : table) {
         QMenu* menu = bar_->addMenu(QLatin1String(title));
         menu->setObjectName(QLatin1String(title + 1) + QStringLiteral("Menu"));
-        for (QAction* action : entries)
-            if (action)
-                menu->addAction(action);
-            else
-                menu->addSeparator();
+        pending_.append({menu, entries});
+        connect(menu, &QMenu::aboutToShow, this, &EditorMenus::fill);
     }
     for (QAction* action : programActions()) {
         action->setShortcutContext(Qt::WindowShortcut);
@@ -158,7 +157,18 @@ void EditorMenus::openRecent(const QString& path) {
     editor_.packs()->openFile(path);
 }
 
-QString EditorMenus::shortcutList() const {
+void EditorMenus::fill() {
+    for (const auto& [menu, entries] : std::as_const(pending_))
+        for (QAction* action : entries)
+            if (action)
+                menu->addAction(action);
+            else
+                menu->addSeparator();
+    pending_.clear();
+}
+
+QString EditorMenus::shortcutList() {
+    fill();
     QStringList lines;
     for (QAction* menuAction : bar_->actions()) {
         QMenu* menu = menuAction->menu();

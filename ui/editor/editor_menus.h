@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <utility>
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -37,7 +39,9 @@ class EditorMenus : public QObject {
     // What acts from every window of the program: the file commands, Exit, zoom and help.
     QList<QAction*> programActions() const;
     // The whole list of keys the Keyboard Shortcuts box shows, a line each.
-    QString shortcutList() const;
+    QString shortcutList();
+    // Gives every menu its entries now, as opening it does.
+    void fill();
     // Opens a recent pack, or says that it is gone and drops it from the list.
     void openRecent(const QString& path);
 
@@ -58,6 +62,7 @@ class EditorMenus : public QObject {
     QAction* howToPlay_;
     QAction* shortcuts_;
     QAction* about_;
+    QList<std::pair<QMenu*, QList<QAction*>>> pending_; // menus not opened yet
 };
 
 } // namespace quorvix

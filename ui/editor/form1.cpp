@@ -202,6 +202,10 @@ void Form1::placeMenuBar() {
 }
 
 void Form1::setZoom(int factor) {
+    // Drawn as made already, unless the screen's scale is fractional (the logo's pixels).
+    const qreal ratio = devicePixelRatioF();
+    if (factor == zoom_ && ratio == qRound(ratio))
+        return;
     zoom_ = factor;
     setFont(zoomedFont(uiFont(), factor));
     zoomWidgets(inner_, factor);
