@@ -58,6 +58,8 @@ EditorMenus::EditorMenus(Form1& editor, EditorActions& actions, Zoom& zoom, Rece
     bar_ = new QMenuBar(&editor);
     bar_->setObjectName(QStringLiteral("MenuBar"));
     bar_->setAccessibleName(QStringLiteral("Menu bar"));
+    // In the window, where the layout leaves room for it, also on desktops with a global menu.
+    bar_->setNativeMenuBar(false);
     recent_ = new QMenu(QStringLiteral("Open &Recent"), bar_);
     recent_->setObjectName(QStringLiteral("RecentMenu"));
     connect(recent_, &QMenu::aboutToShow, this, &EditorMenus::fillRecent);
