@@ -7,6 +7,7 @@
 #include "form2.h"
 #include "level_actions.h"
 #include "pack_checker.h"
+#include "pack_commands.h"
 #include "pack_document.h"
 #include "pack_session.h"
 #include "pack_table.h"
@@ -179,6 +180,7 @@ void Workspace::showPackWindow() {
         // The editor's commands act from here too; Ctrl+V here is the window's own Paste Levels.
         packWindow_->addActions(menus_->programActions());
         packWindow_->setZoom(zoom_->factor());
+        menus_->addToPackMenu(packWindow_->commands()->actions());
         packWindow_->addActions({actions.copyPicture(), actions.setMaxToShortest(),
                                  actions.suggestLevel(), actions.showWhatIf(), actions.test()});
         // It opens where it was left (its inner area as it was, which puts the frame back where

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +71,9 @@ class ShortcutsTest : public QObject {
     // The window's own action of that name, the pack list's included.
     static QAction* actionIn(QWidget* window, const QString& text) {
         QList<QAction*> all = window->actions();
+        if (auto* editor = qobject_cast<Form1*>(window)) // and what its menu bar holds
+            for (QAction* menu : editor->menuBar()->actions())
+                all += menu->menu()->actions();
         for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>())
             all += list->actions();
         for (QAction* a : all)
@@ -138,7 +142,7 @@ class ShortcutsTest : public QObject {
         const char* const testOnly[][2] = {{"Play Solution", "Ctrl+P"}, {"Show Hint", "Ctrl+H"}};
         auto add = [](const char* window, const char* command, const char* key) {
             QTest::addRow("%s: %s", window, key)
-                << QString::fromLatin1(window) << QString::fromLatin1(command)
+                << QString::fromLatin1(window) << QString::fromUtf8(command)
                 << QString::fromLatin1(key);
         };
         for (const char* window : {"editor", "pack", "test"})
@@ -153,6 +157,9 @@ class ShortcutsTest : public QObject {
         // Ctrl+V pastes one level into the editor, every listing into the pack list.
         add("editor", "Paste Level", "Ctrl+V");
         add("pack", "Paste Levels", "Ctrl+V");
+        // The pack window's own commands, also in the editor's Pack menu.
+        add("pack", "Go to Level\u2026", "Ctrl+L");
+        add("editor", "Go to Level\u2026", "Ctrl+L");
     }
     void shortcutActsFromEachWindow() {
         QFETCH(QString, window);
@@ -176,6 +183,13 @@ class ShortcutsTest : public QObject {
         const QKeyCombination combination = QKeySequence(key)[0];
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus && focus->window() == w);
+        // A command that asks (Go to Level…) is answered with Cancel.
+        QTimer cancel;
+        connect(&cancel, &QTimer::timeout, [] {
+            if (QWidget* asking = QApplication::activeModalWidget())
+                asking->close();
+        });
+        cancel.start(20);
         QTest::keyClick(focus, combination.key(), combination.keyboardModifiers());
         QTRY_COMPARE(triggered.count(), 1);
     }

@@ -159,6 +159,24 @@ void EditorMenus::openRecent(const QString& path) {
     editor_.packs()->openFile(path);
 }
 
+void EditorMenus::addToPackMenu(const QList<QAction*>& actions) {
+    QMenu* pack = bar_->findChild<QMenu*>(QStringLiteral("PackMenu"));
+    if (!pack || actions.isEmpty())
+        return;
+    fill();
+    pack->addSeparator();
+    // In the menu the keys act in the editor too, unless the editor's own command has them
+    // (Ctrl+V pastes one level there).
+    for (QAction* action : actions) {
+        bool taken = false;
+        for (const QAction* own : static_cast<const QWidget&>(editor_).actions())
+            taken = taken || (!action->shortcut().isEmpty() &&
+                              own->shortcuts().contains(action->shortcut()));
+        if (!taken)
+            pack->addAction(action);
+    }
+}
+
 void EditorMenus::fill() {
     for (const auto& [menu, entries] : std::as_const(pending_))
         for (QAction* action : entries)

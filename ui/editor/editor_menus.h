@@ -42,6 +42,9 @@ class EditorMenus : public QObject {
     QString shortcutList();
     // Gives every menu its entries now, as opening it does.
     void fill();
+    // The pack window's own commands on the whole pack (Go to Level…, Sort Pack, ...), at the
+    // end of the Pack menu.
+    void addToPackMenu(const QList<QAction*>& actions);
     // Opens a recent pack, or says that it is gone and drops it from the list.
     void openRecent(const QString& path);
 
