@@ -100,7 +100,7 @@ class ShortcutsTest : public QObject {
         const QStringList want[] = {
             {"New Pack", "Open Pack", "Open &Recent", "Save Pack", "Save Pack As", "-", "Exit"},
             {"Undo", "Redo", "-", "Paste Level", "Copy Picture"},
-            {"Save to Clipboard", "Test", "-", "Set Max to Shortest", "Suggest Level",
+            {"Save to Clipboard", "Test", "-", "Set Max to Shortest", "Suggest Level", "Unique",
              "Show What If"},
             {"New Level", "Duplicate Level", "Delete Level", "-", "Move Up", "Move Down"},
             {"Zoom In", "Zoom Out", "Actual Size", "-", "Show Pack Window"},

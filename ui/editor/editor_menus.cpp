@@ -97,7 +97,7 @@ EditorMenus::EditorMenus(Form1& editor, EditorActions& actions, Zoom& zoom, Rece
          {actions.undo(), actions.redo(), nullptr, actions.pasteLevel(), actions.copyPicture()}},
         {"&Level",
          {actions.saveToClipboard(), actions.test(), nullptr, actions.setMaxToShortest(),
-          actions.suggestLevel(), actions.showWhatIf()}},
+          actions.suggestLevel(), actions.suggestUnique(), actions.showWhatIf()}},
         {"&Pack",
          {levels.newLevel(), levels.duplicateLevel(), levels.deleteLevel(), nullptr,
           levels.moveUp(), levels.moveDown()}},
