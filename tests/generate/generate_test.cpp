@@ -293,9 +293,10 @@ TEST(Generate, ABoardWhoseProofGivesUpIsNeverKept) {
     o.count = 1;
     o.seed = 1;
     o.memoryBudget = 1;
-    o.timeLimit = 0.3;
+    // A budget of boards rather than of time, so that a slow build proves some too.
+    o.steps = 200;
     const GenerateResult result = generate(constraintsFor(8, {2, 2, 2}, 2, 8), o);
-    EXPECT_EQ(result.end, GenerateEnd::TimeLimit);
+    EXPECT_EQ(result.end, GenerateEnd::Done);
     EXPECT_TRUE(result.levels.empty());
     EXPECT_GT(result.proofs, 0u);
 }
