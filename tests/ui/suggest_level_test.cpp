@@ -17,8 +17,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QUndoStack>
 #include <QtTest>
 #include <algorithm>
@@ -85,12 +83,8 @@ class SuggestLevelTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        // The remembered choice goes to a place of the tests' own.
-        QStandardPaths::setTestModeEnabled(true);
-    }
     void init() {
-        QSettings(QStringLiteral("Quorvix"), QStringLiteral("Quorvix Level Editor")).clear();
+        // What the program remembers starts empty, in a folder of the suite's own.
         host = editor.start<FakeHost>();
         QVERIFY(editor.active());
     }
@@ -114,10 +108,10 @@ class SuggestLevelTest : public QObject {
         QVERIFY(!unique()->isChecked());
         unique()->trigger();
         QVERIFY(unique()->isChecked());
-        host = editor.start<FakeHost>();
+        host = editor.restart<FakeHost>();
         QVERIFY(unique()->isChecked());
         unique()->trigger();
-        host = editor.start<FakeHost>();
+        host = editor.restart<FakeHost>();
         QVERIFY(!unique()->isChecked());
     }
 

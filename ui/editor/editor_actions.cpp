@@ -4,12 +4,12 @@
 #include "level_actions.h"
 #include "pack_document.h"
 #include "pack_session.h"
+#include "settings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QSettings>
 #include <QShortcut>
 #include <QUndoStack>
 
@@ -28,10 +28,6 @@ QList<QKeySequence> redoKeys() {
 }
 
 const QString kUniqueKey = QStringLiteral("suggest/unique");
-
-QSettings settings() {
-    return QSettings(QStringLiteral("Quorvix"), QStringLiteral("Quorvix Level Editor"));
-}
 
 } // namespace
 
@@ -52,9 +48,9 @@ EditorActions::EditorActions(Form1& editor, QUndoStack& history, PackSession& pa
     connect(suggest_, &QAction::triggered, &editor, &Form1::suggestLevel);
     suggestUnique_ = command("Unique", QKeySequence());
     suggestUnique_->setCheckable(true);
-    suggestUnique_->setChecked(settings().value(kUniqueKey, false).toBool());
+    suggestUnique_->setChecked(ProgramSettings().value(kUniqueKey, false).toBool());
     connect(suggestUnique_, &QAction::toggled, this,
-            [](bool on) { settings().setValue(kUniqueKey, on); });
+            [](bool on) { ProgramSettings().setValue(kUniqueKey, on); });
     showWhatIf_ = command("Show What If", QKeySequence(Qt::CTRL | Qt::Key_I));
     showWhatIf_->setCheckable(true);
 
