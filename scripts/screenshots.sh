@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's pictures from the real editor on a private X display with a window
 # manager: docs/screenshot.png (the editor with a level and its live check, the test window
-# after a tilt) and docs/authoring.png (the editor's menu).
+# after a tilt), docs/authoring.png (the editor's menu), and docs/pack-window.png and
+# docs/pack-window-2x.png (the Level Pack window of docs/design-pack.asm, its table and curve, at
+# zoom 1 and 2).
 # Usage: screenshots.sh [EDITOR [OUT_DIR]]  (default build/bin/quorvix-editor and docs)
 # The test command runs it into a scratch folder and says when docs/ is out of date.
 set -euo pipefail
@@ -15,13 +17,17 @@ quorvix_install_packages xvfb openbox xdotool xclip imagemagick x11-utils
 e2e_begin
 e2e_name=screenshots
 
+# Room for the pack window at zoom 2.
+XVFB_SCREEN=2048x1536
 start_display
 # A backdrop no window has, so that a picture can be cut to the windows on it.
 backdrop='#ff00ff'
-convert -size 1024x768 "xc:$backdrop" "$work/backdrop.png"
+convert -size "$XVFB_SCREEN" "xc:$backdrop" "$work/backdrop.png"
 display -window root "$work/backdrop.png" || true # it answers 1 even when it has painted
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Settings and recovery files of the script's own: nothing the author's runs left shows.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 "$editor" >"$work/editor.log" 2>&1 &
 pids+=($!)
 form1=$(window "Quorvix Level Editor")
@@ -81,6 +87,26 @@ sleep 0.3
 xdotool key Down Down Down Down # to Set Max to Shortest
 settle
 shoot "$out/authoring.png"
+
+# The pack window, at zoom 1 and 2 (the setting a run keeps), once every row has its answers.
+xdotool key Escape
+kill "${pids[@]}" 2>/dev/null || true
+wait "${pids[@]}" 2>/dev/null || true
+pids=()
+for zoom in 1 2; do
+    mkdir -p "$XDG_CONFIG_HOME/quorvix"
+    printf '[view]\nzoom=%s\n' "$zoom" >"$XDG_CONFIG_HOME/quorvix/level-editor.conf"
+    "$editor" docs/design-pack.asm >"$work/editor.log" 2>&1 &
+    pids+=($!)
+    pack=$(window "Level Pack.*")
+    settle
+    name=pack-window$([ "$zoom" = 1 ] || echo "-${zoom}x").png
+    import -window "$pack" "$out/$name"
+    echo "$out/$name: $(identify -format '%wx%h' "$out/$name")"
+    kill "${pids[@]}" 2>/dev/null || true
+    wait "${pids[@]}" 2>/dev/null || true
+    pids=()
+done
 
 # Both windows in the first, the menu below the editor in the second.
 [ "$(identify -format '%h' "$out/screenshot.png")" -gt 300 ] || fail "the test window is missing"

@@ -9,7 +9,7 @@ shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 bash "$src/scripts/screenshots.sh" "$editor" "$shots"
 stale=0
-for name in screenshot authoring; do
+for name in screenshot authoring pack-window pack-window-2x; do
     differ=$(compare -metric AE "$shots/$name.png" "$src/docs/$name.png" null: 2>&1) || true
     if [ "$differ" != 0 ]; then
         echo "docs/$name.png is out of date ($differ pixels differ): bash scripts/screenshots.sh remakes it" >&2
