@@ -502,7 +502,7 @@ class PackUiTest : public QObject {
     }
 
     // For a screen reader: the row commands leave the focus on the list's new current row, so
-    // that a second Space deletes nothing; each row reads as one line with its place; the
+    // that a second Space deletes nothing; a row's first cell reads the whole row; the
     // progress bar says what it counts; Save says it saved.
     void theRowCommandsLeaveTheFocusOnTheListsCurrentRow() {
         openPack();
@@ -526,7 +526,8 @@ class PackUiTest : public QObject {
         QVERIFY(rows && rows->tableInterface());
         QAccessibleInterface* third = rows->tableInterface()->cellAt(2, PackListModel::Number);
         QVERIFY(third);
-        QCOMPARE(third->text(QAccessible::Name), QStringLiteral("3 of 4: One1, Clears in 0 of 4"));
+        QCOMPARE(third->text(QAccessible::Name),
+                 QStringLiteral("3. One1\nClears in 0 of 4; no blocks at all"));
         window->progress()->setRange(0, 5);
         window->progress()->setValue(2);
         QCOMPARE(QAccessible::queryAccessibleInterface(window->progress())->text(QAccessible::Name),
@@ -535,7 +536,8 @@ class PackUiTest : public QObject {
         QSignalSpy spoken(Announcer::of(window), &Announcer::spoken);
         QVERIFY(editor->packs()->savePack());
         QVERIFY(spoken.wait(5000));
-        QCOMPARE(spoken.last().first().toString(), QStringLiteral("Saved levels.asm"));
+        QVERIFY(spoken.last().first().toString().startsWith(
+            QStringLiteral("Saved levels.asm. 3 levels have problems: ")));
     }
 
     void everyRowShowsItsCheckPasswordAndDuplicateCaption() {

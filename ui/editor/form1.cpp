@@ -269,6 +269,9 @@ void Form1::makeAids() {
             if (!applying_)
                 doc_->setText(field.second, field.first->text().toStdString());
         });
+    // Save Pack from the editor's keys is heard here; from the pack window, there.
+    connect(packs_, &PackSession::saved, this,
+            [this] { announce(this, QStringLiteral("Saved ") + doc_->displayName()); });
     connect(doc_, &PackDocument::levelApplied, this, &Form1::applyLevel);
     connect(doc_, &PackDocument::currentChanged, this, &Form1::showCurrent);
     connect(doc_, &PackDocument::stateChanged, this, &Form1::updateTitle);

@@ -208,12 +208,10 @@ QVariant PackListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole: return column == Picture ? QVariant() : display(row, column);
     case Qt::AccessibleTextRole:
-        // The first cell reads the whole row on one line, with its place: "2 of 3: Level1_1,
-        // Unsolvable in 6".
+        // The first cell reads the whole row, as a list's item did.
         if (column == Number)
-            return QStringLiteral("%1 of %2: %3, %4")
+            return QStringLiteral("%1. %2\n%3")
                 .arg(row + 1)
-                .arg(rowCount())
                 .arg(shown(document_.level(row).caption), result(row));
         if (column == Picture)
             return QStringLiteral("Picture");

@@ -167,7 +167,7 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     connect(&document_, &PackDocument::stateChanged, this, &PackWindow::updateTitle);
     connect(&session_, &PackSession::diskStateChanged, this, &PackWindow::updateNotice);
     connect(&session_, &PackSession::saved, this, &PackWindow::tellSaved);
-    connect(&document_, &PackDocument::notice, this, &PackWindow::say);
+    connect(&document_, &PackDocument::notice, this, [this](const QString& text) { say(text); });
     // A message is about the pack as it was: another pack clears it.
     connect(&session_, &PackSession::opened, this, [this] { say(QString()); });
 
@@ -209,7 +209,8 @@ void PackWindow::tellCurrentRow() {
     // The row's first cell, which reads the whole row.
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list_);
     QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
-    QAccessibleInterface* first = cells ? cells->cellAt(current.row(), PackListModel::Number) : nullptr;
+    QAccessibleInterface* first =
+        cells ? cells->cellAt(current.row(), PackListModel::Number) : nullptr;
     const int child = first ? table->indexOfChild(first) : -1;
     if (child < 0)
         return;
@@ -241,10 +242,11 @@ void PackWindow::setZoom(int zoom) {
                                2 * curveArea_->frameWidth());
 }
 
-void PackWindow::say(const QString& text) {
+void PackWindow::say(const QString& text, const QString& spoken) {
     message_->setText(text);
     message_->setVisible(!text.isEmpty());
     message_->setAccessibleName(text);
+    announce(this, spoken.isEmpty() ? text : spoken);
 }
 
 QString PackWindow::savedText(const std::vector<Level>& levels) {
@@ -279,7 +281,12 @@ QString PackWindow::savedText(const std::vector<Level>& levels) {
 }
 
 void PackWindow::tellSaved() {
-    say(savedText(packLevels(document_.pack())));
+    const QString text = savedText(packLevels(document_.pack()));
+    // Heard with the file's name: "Saved levels.asm."
+    QString spoken = text;
+    if (spoken.startsWith(QStringLiteral("Saved.")))
+        spoken.replace(0, 5, QStringLiteral("Saved ") + document_.displayName());
+    say(text, spoken);
 }
 
 void PackWindow::followCurrent() {

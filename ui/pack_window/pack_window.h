@@ -52,8 +52,9 @@ class PackWindow : public QWidget {
     // The pictures' zoom (1 or more): the table's pictures and row height and the curve follow
     // it, all from PackListModel::thumbnailSize.
     void setZoom(int zoom);
-    // Shows `text` in the message line until the next.
-    void say(const QString& text);
+    // Shows `text` in the message line until the next, and tells a screen reader `spoken`
+    // (the same text when empty).
+    void say(const QString& text, const QString& spoken = {});
     // What Save says after writing the file: "Saved." and the levels with problems.
     static QString savedText(const std::vector<Level>& levels);
 
