@@ -155,8 +155,8 @@ def activate(wid):
     return run
 
 
-def list_rows(title):
-    """The rows of the pack window's list, as a screen reader finds them."""
+def pack_rows(title):
+    """How many rows the pack window's table has, as a screen reader finds them."""
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         a = desktop.getChildAtIndex(i)
@@ -165,10 +165,10 @@ def list_rows(title):
         for j in range(a.childCount):
             w = a.getChildAtIndex(j)
             if w is not None and w.name.startswith(title):
-                lists = pyatspi.utils.findAllDescendants(
-                    w, lambda c: c is not None and c.getRoleName() == "list")
-                return [c.name for c in lists[0]] if lists else []
-    return []
+                tables = pyatspi.utils.findAllDescendants(
+                    w, lambda c: c is not None and c.getRoleName() == "table")
+                return tables[0].queryTable().nRows if tables else -1
+    return -1
 
 
 def editor_and_pack(orca, wid1):
@@ -225,24 +225,33 @@ def editor_and_pack(orca, wid1):
         xdotool("type", "--delay", "20", pack)
         time.sleep(0.3)
         xdotool("key", "Return")
-    orca.step("the pack opens", type_path,
-              ["Level Pack \u2014 pack.asm", "Levels", "1 of 3: Level1_0, Clears in 3 of 4"],
+    # The level painted here is in no pack: the question whether to add it, read as an alert.
+    orca.step("the path is typed", type_path,
+              ["The level in the editor was changed and is in no pack", "Add to Pack push button"],
               wait=15)
+    orca.step("Tab to Discard", keys("Tab"), ["Discard push button"])
+    orca.step("the pack opens", keys("space"),
+              ["Level Pack \u2014 pack.asm", "1. Level1_0"], wait=15)
     title = "Level Pack \u2014 pack.asm"
-    orca.step("Down the list", keys("Down"), ["2 of 3: Level1_1, Unsolvable in 6"])
-    orca.step("Tab to Delete Level", keys("Tab", "Tab", "Tab"), ["Delete Level push button"])
-    orca.step("Space deletes", keys("space"),
-              ["List with 2 items", "2 of 2: Level1_2, Clears in 1 of 3"])
-    # The focus is on the list now: a second Space deletes nothing.
-    orca.step("Space on the list", keys("space"), [])
-    rows = list_rows(title)
-    if len(rows) != 2:
-        fail(f"a second Space changed the pack: {rows}", True)
-    orca.step("Ctrl+S saves", keys("ctrl+s"), ["Saved pack.asm"])
+    orca.step("Down the table", keys("Down"), ["2. Level1_1"])
+    # Tab leaves the table for the buttons.
+    said = orca.step("Tab out of the table", keys("Tab"), [])
+    for _ in range(8):
+        if any("Delete Level push button" in s for s in said):
+            break
+        said = orca.step("Tab", keys("Tab"), [])
+    else:
+        fail("Tab never reached Delete Level")
+    orca.step("Space deletes", keys("space"), ["2. Level1_2"])
+    # The focus is on the table now: a second Space deletes nothing.
+    orca.step("Space on the table", keys("space"), [])
+    rows = pack_rows(title)
+    if rows != 2:
+        fail(f"a second Space changed the pack: {rows} rows", True)
+    orca.step("Ctrl+S saves", keys("ctrl+s"), ["Saved pack.asm."])
     orca.step("Ctrl+Shift+S", keys("ctrl+shift+s"), ["Save Pack As"])
     orca.step("the file chooser is cancelled", keys("Escape"),
-              ["Level Pack \u2014 pack.asm", "2 of 2: Level1_2"],
-              never=["Quorvix Level Editor frame"])
+              ["Level Pack \u2014 pack.asm", "2. Level1_2"], never=["Quorvix Level Editor frame"])
 
 
 def main():

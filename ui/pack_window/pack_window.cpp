@@ -67,8 +67,10 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     list_ = new PackTable(*model_, this);
     layout->addWidget(list_, 1);
 
-    // Entering the table reads its current row, which Qt tells only when the row changes.
+    // Entering the table reads its current row, which Qt tells only when the row changes; Tab
+    // leaves the table for the buttons, as everywhere else, and the arrows move in it.
     list_->installEventFilter(this);
+    list_->setTabKeyNavigation(false);
 
     // The curve under the table, scrolled sideways in a long pack.
     curve_ = new CurveView(document_, *checker_, this);
