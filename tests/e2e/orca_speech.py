@@ -183,9 +183,10 @@ def editor_and_pack(orca, wid1):
     orca.step("Ctrl+End", keys("ctrl+End"), ["Row 8, column 8: Blank"])
 
     # Suggest Level: its start once, and its end: five As in exactly 4 moves are not found in
-    # time; a pasted pair for 1 move is.
+    # time, and a box offers the nearest; a pasted pair for 1 move is found.
     orca.step("Ctrl+G suggests", keys("ctrl+g"),
-              ["Suggesting a level of 4 moves", "No level found in 10 s"], wait=20)
+              ["Suggesting a level of 4 moves", "No level of exactly 4 moves was found"], wait=20)
+    orca.step("Escape closes the offer", keys("Escape"), ["Row 8, column 8: Blank"])
     subprocess.run(["xclip", "-selection", "clipboard"], text=True, check=True,
                    input="Twin:\r\n.db $30,$00,$00,$03\r\n" + ".db $00,$00,$00,$00\r\n" * 7 +
                    ".db 1\r\n.db \"GKMW\"\r\n")

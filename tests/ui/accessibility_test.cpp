@@ -278,8 +278,8 @@ class AccessibilityTest : public QObject {
         QCOMPARE(nextSpoken(spoken), QStringLiteral("Clears in 1 of 6: Left"));
     }
 
-    // Suggest Level says its start once and then its end: the suggested board's verdict, or
-    // why there is none.
+    // Suggest Level says its start once and then its end: the suggested board's verdict, why
+    // none can be made, or (none found) the box that offers the nearest.
     void suggestLevelSaysItsStartAndItsEnd() {
         QSignalSpy spoken(Announcer::of(editor.get()), &Announcer::spoken);
         setLevel("A......A"
@@ -312,8 +312,10 @@ class AccessibilityTest : public QObject {
         spoken.clear();
         editor->levelSuggester()->setTimeLimit(0.2);
         editor->suggestLevel();
-        QCOMPARE(spokenUntil(spoken, QStringLiteral("No level found in 1 s.")),
-                 QStringLiteral("Suggesting a level of 60 moves\u2026 No level found in 1 s."));
+        // Without a level, the box that offers the nearest is what a screen reader reads.
+        QCOMPARE(nextSpoken(spoken), QStringLiteral("Suggesting a level of 60 moves\u2026"));
+        QTRY_VERIFY_WITH_TIMEOUT(editor->findChild<QWidget*>(QStringLiteral("NearestOffer")),
+                                 10000);
     }
 
     // What a command did is told once, through the window's one announcer; the focused cell's
