@@ -62,7 +62,8 @@ class PaletteButtonAccessible : public QAccessibleWidget {
 // PaletteGroup: the group's buttons are its children, not the window's.
 class GroupingWindowAccessible : public QAccessibleWidget {
   public:
-    explicit GroupingWindowAccessible(QWidget* window, QAccessible::Role role = QAccessible::Window);
+    explicit GroupingWindowAccessible(QWidget* window,
+                                      QAccessible::Role role = QAccessible::Window);
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
