@@ -238,7 +238,8 @@ xdotool key BackSpace
 check_grid "after Play Solution and a step back" \
     "A......." "........" "........" "........" "....#..." "........" "........" "A......."
 
-# Drag painting is one step; the keyboard reaches the board with Shift+Tab from Caption.
+# Drag painting is one step; the keyboard reaches the board from Caption with Shift+Tab twice,
+# through the palette's selected tile.
 xdotool windowactivate --sync "$form1"
 click "$form1" 248 $((104 + bar)) # Clear
 option 2
@@ -250,7 +251,7 @@ done
 xdotool mouseup 1
 sleep 0.1
 click "$form1" 248 $((25 + bar)) # into Caption
-xdotool key shift+Tab Down space
+xdotool key shift+Tab shift+Tab Down space
 sleep 0.3
 shot keyboard
 listing "$work/painted.txt" Pasted_2 12 GKMW '$11,$11,$00,$00' '$10,$00,$00,$00' "$empty" \

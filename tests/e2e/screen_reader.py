@@ -179,7 +179,7 @@ def main():
     run("xdotool", "windowactivate", "--sync", wid1)
     check_cells(editor, "editor at start", {})
     board = until("nothing focused in the editor", lambda: focused(editor))
-    if board.name != "Board":
+    if board.name != "Board, 8 by 8":
         fail(f"the editor opens with {board.getRoleName()} {board.name!r} focused, not the board")
     print("editor opens with the board focused")
     table = board.queryTable()
@@ -190,7 +190,8 @@ def main():
              f"{at.name if at else None!r}")
     print("the board reads as a table of 8 x 8 cells")
     names = {c.name for c in find(editor, lambda c: c.getRoleName() == "radio button")}
-    if names != {"Blank", "Wall", "Stone", "BlockA", "BlockB", "BlockC"}:
+    if names != {f"{tile}, {k} of 6" for k, tile in
+                 enumerate(["Blank", "Wall", "Stone", "Block A", "Block B", "Block C"], 1)}:
         fail(f"radio buttons named {sorted(names)}")
     fields = [c.name for c in find(editor, lambda c: c.getRoleName() == "text")]
     if fields != ["Caption", "Max", "Pass"]:

@@ -1,14 +1,18 @@
 #include "announcer.h"
 #include "board_grid.h"
 #include "board_view.h"
+#include "editor_actions.h"
 #include "editor_fixture.h"
 #include "fake_host.h"
 #include "form1.h"
 #include "form2.h"
+#include "level_suggester.h"
+#include "listing.h"
 #include "live_check.h"
 #include "paint_board.h"
 #include "slide.h"
 #include "solution_player.h"
+#include "what_if_map.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -119,7 +123,7 @@ class AccessibilityTest : public QObject {
         setLevel(kPairs, QStringLiteral("4"));
         QAccessibleInterface* b = board();
         QVERIFY(b);
-        QCOMPARE(b->text(QAccessible::Name), QStringLiteral("Board"));
+        QCOMPARE(b->text(QAccessible::Name), QStringLiteral("Board, 8 by 8"));
         QAccessibleTableInterface* table = b->tableInterface();
         QVERIFY(table);
         QCOMPARE(table->rowCount(), 8);
@@ -164,13 +168,13 @@ class AccessibilityTest : public QObject {
         QVERIFY(!table->cellAt(0, 0)->state().focused);
     }
 
-    // The focus moves from cell to cell as the marker does: once per arrow, none at an edge
-    // (the cell is told again instead), the marked cell on entering the board, and none for a
-    // click, where the screen reader takes the cell under the pointer itself.
+    // The focus moves from cell to cell as the marker does: once per arrow or Home or End,
+    // none at an edge (where nothing is told), the marked cell on entering the board,
+    // and none for a click, where the screen reader takes the cell under the pointer itself.
     void theFocusFollowsTheMarkedCell() {
-        editor->Text1()->setFocus();
+        editor->option(1)->setFocus();
         std::size_t from = heard.size();
-        QTest::keyClick(editor->Text1(), Qt::Key_Backtab);
+        QTest::keyClick(editor->option(1), Qt::Key_Backtab);
         QVERIFY(grid()->hasFocus());
         QTRY_VERIFY(!focusChildren(grid(), from).empty());
         QCOMPARE(focusChildren(grid(), from), std::vector<int>{0});
@@ -185,10 +189,25 @@ class AccessibilityTest : public QObject {
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up})
             QTest::keyClick(grid(), key);
         QCOMPARE(focusChildren(grid(), from), (std::vector<int>{1, 9, 8, 0}));
+        // At the edge nothing is told: no focus, no notification.
         from = heard.size();
         QTest::keyClick(grid(), Qt::Key_Up);
+        QTest::keyClick(grid(), Qt::Key_Home);
         QVERIFY(focusChildren(grid(), from).empty());
-        QCOMPARE(nextSpoken(spoken), QStringLiteral("Row 1, column 1: Blank"));
+        QVERIFY(!spoken.wait(Announcer::kMaxGatherMs + 200));
+        QVERIFY(std::none_of(heard.begin() + static_cast<std::ptrdiff_t>(from), heard.end(),
+                             [](const Heard& h) { return h.type == QAccessible::ObjectShow; }));
+        // Home and End go to the row's ends, Ctrl+Home and Ctrl+End to the corners.
+        const std::pair<QKeyCombination, int> moves[] = {{Qt::Key_End, 7},
+                                                         {Qt::ControlModifier | Qt::Key_End, 63},
+                                                         {Qt::Key_Home, 56},
+                                                         {Qt::ControlModifier | Qt::Key_Home, 0}};
+        from = heard.size();
+        for (const auto& [key, cell] : moves) {
+            QTest::keyClick(grid(), key.key(), key.keyboardModifiers());
+            QCOMPARE(grid()->focusedCell(), cell);
+        }
+        QCOMPARE(focusChildren(grid(), from), (std::vector<int>{7, 63, 56, 0}));
 
         from = heard.size();
         QTest::mouseClick(editor->Picture1(33), Qt::LeftButton);
@@ -200,6 +219,22 @@ class AccessibilityTest : public QObject {
         for (const Heard& h : heard)
             shown |= h.type == QAccessible::ObjectShow && h.object == Announcer::of(editor.get());
         QVERIFY(shown);
+    }
+
+    // A click that brings the focus to the board from another control reads the cell once: the
+    // screen reader takes it as the focus; the window tells it only when the click painted it.
+    void aClickFromAnotherControlReadsTheCellOnce() {
+        QSignalSpy spoken(Announcer::of(editor.get()), &Announcer::spoken);
+        editor->Command4()->setFocus();
+        QTest::mouseClick(editor->Picture1(9), Qt::LeftButton); // Blank on Blank
+        QVERIFY(grid()->hasFocus());
+        QVERIFY2(!spoken.wait(Announcer::kMaxGatherMs + 200),
+                 qPrintable(spoken.isEmpty() ? QString() : spoken.first().first().toString()));
+        editor->option(2)->click();
+        editor->Command4()->setFocus();
+        QTest::mouseClick(editor->Picture1(9), Qt::LeftButton); // a wall
+        QCOMPARE(nextSpoken(spoken).section(QLatin1Char('.'), 0, 0),
+                 QStringLiteral("Row 2, column 2: Wall"));
     }
 
     // Every way of painting tells the painted cells' new tiles; the live check's answer joins
@@ -215,8 +250,8 @@ class AccessibilityTest : public QObject {
         QTest::keyClick(grid(), Qt::Key_Right);
         QTest::keyClick(grid(), Qt::Key_Right);
         QTest::keyClick(grid(), Qt::Key_Space);
-        QCOMPARE(spokenUntil(spoken, QStringLiteral("Clears in 1 of 4.")),
-                 QStringLiteral("Row 1, column 3: BlockA. Clears in 1 of 4."));
+        QCOMPARE(spokenUntil(spoken, QStringLiteral("Clears in 1 of 4: Left.")),
+                 QStringLiteral("Row 1, column 3: BlockA. Clears in 1 of 4: Left."));
 
         // A click on another cell, then a drag across two.
         QTest::mouseClick(editor->Picture1(12), Qt::LeftButton);
@@ -237,10 +272,109 @@ class AccessibilityTest : public QObject {
         QCOMPARE(nextSpoken(spoken), QStringLiteral("Row 3, column 5: Blank. Unsolvable in 99."));
         editor->Text2()->setText(QStringLiteral("5")); // a lone block: the same answer, untold
         editor->undoStack()->setIndex(2);              // two blocks in row 1 again
-        QCOMPARE(nextSpoken(spoken), QStringLiteral("Clears in 1 of 5"));
+        QCOMPARE(nextSpoken(spoken), QStringLiteral("Clears in 1 of 5: Left"));
         editor->Text2()->setText(QStringLiteral("05")); // the same answer: nothing is told
         editor->Text2()->setText(QStringLiteral("6"));
-        QCOMPARE(nextSpoken(spoken), QStringLiteral("Clears in 1 of 6"));
+        QCOMPARE(nextSpoken(spoken), QStringLiteral("Clears in 1 of 6: Left"));
+    }
+
+    // Suggest Level says its start once and then its end: the suggested board's verdict, why
+    // none can be made, or (none found) the box that offers the nearest.
+    void suggestLevelSaysItsStartAndItsEnd() {
+        QSignalSpy spoken(Announcer::of(editor.get()), &Announcer::spoken);
+        setLevel("A......A"
+                 "........"
+                 "........"
+                 "........"
+                 "........"
+                 "........"
+                 "........"
+                 "........",
+                 QStringLiteral("1"));
+        QTRY_VERIFY(editor->liveCheck()->state() != LiveCheck::State::Checking);
+        spoken.wait(Announcer::kMaxGatherMs + 200); // the paints and their answers
+        spoken.clear();
+        editor->suggestLevel();
+        const QString told = spokenUntil(spoken, QStringLiteral("shortest solutions"));
+        QVERIFY2(told.startsWith(QStringLiteral("Suggesting a level of 1 move\u2026")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("Suggested: clears in 1 of 1, ")), qPrintable(told));
+        QCOMPARE(told.count(QStringLiteral("Suggesting")), 1);
+
+        editor->Text2()->setText(QStringLiteral("0"));
+        spoken.wait(Announcer::kMaxGatherMs + 200);
+        spoken.clear();
+        editor->suggestLevel();
+        QCOMPARE(nextSpoken(spoken), QStringLiteral("Cannot suggest: Max must be 1 or more"));
+
+        editor->Text2()->setText(QStringLiteral("60"));
+        spoken.wait(Announcer::kMaxGatherMs + 200);
+        spoken.clear();
+        editor->levelSuggester()->setTimeLimit(0.2);
+        editor->suggestLevel();
+        // Without a level, the box that offers the nearest is what a screen reader reads.
+        QCOMPARE(nextSpoken(spoken), QStringLiteral("Suggesting a level of 60 moves\u2026"));
+        QTRY_VERIFY_WITH_TIMEOUT(editor->findChild<QWidget*>(QStringLiteral("NearestOffer")),
+                                 10000);
+    }
+
+    // What a command did is told once, through the window's one announcer; the focused cell's
+    // own news gives way to the command's words.
+    void everyResultIsToldOnce() {
+        QSignalSpy spoken(Announcer::of(editor.get()), &Announcer::spoken);
+        auto settle = [&] {
+            QTRY_VERIFY(editor->liveCheck()->state() != LiveCheck::State::Checking);
+            spoken.wait(Announcer::kMaxGatherMs + 200);
+            spoken.clear();
+        };
+        auto first = [&](const QString& text) { return text.section(QStringLiteral(". "), 0, 0); };
+        editor->option(4)->click(); // BlockA
+        grid()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grid(), Qt::Key_Space);
+        settle();
+        editor->actions().undo()->trigger();
+        QCOMPARE(first(nextSpoken(spoken)), QStringLiteral("Undo: row 1, column 1 back to Blank"));
+        settle();
+        editor->actions().redo()->trigger();
+        QCOMPARE(first(nextSpoken(spoken)), QStringLiteral("Redo: row 1, column 1 to BlockA"));
+        settle();
+
+        Board twin;
+        twin.set(0, BlockA);
+        twin.set(7, BlockA);
+        editor->pasteListing(formatListing("Twin", twin, "9", "GKMW"));
+        QCOMPARE(first(nextSpoken(spoken)), QStringLiteral("Pasted Twin, Max 9"));
+        settle();
+        editor->actions().undo()->trigger(); // a level's texts and board at once
+        QCOMPARE(
+            first(nextSpoken(spoken)),
+            QStringLiteral(
+                "Undo: row 1, column 8 back to Blank, Caption back to Level1_0, Max back to 4"));
+        editor->actions().redo()->trigger();
+        settle();
+        editor->setMaxToShortest();
+        QCOMPARE(first(nextSpoken(spoken)), QStringLiteral("Max set to 1"));
+        settle();
+
+        editor->copyPicture();
+        QCOMPARE(nextSpoken(spoken), QStringLiteral("Picture copied"));
+        editor->actions().showWhatIf()->trigger();
+        QCOMPARE(first(nextSpoken(spoken)), QStringLiteral("What-if map on"));
+        QTRY_VERIFY_WITH_TIMEOUT(editor->whatIfMap()->complete(), 20000);
+        spoken.wait(Announcer::kMaxGatherMs + 200);
+        QCOMPARE(spoken.count() > 0 ? spoken.last().first().toString().count(
+                                          QStringLiteral("What-if map complete"))
+                                    : 0,
+                 1);
+        spoken.clear();
+        editor->actions().showWhatIf()->trigger();
+        QCOMPARE(nextSpoken(spoken), QStringLiteral("What-if map off"));
+
+        // The caption's warning as it comes and as it goes.
+        editor->Text1()->setText(QStringLiteral("; Twin"));
+        QCOMPARE(nextSpoken(spoken), QStringLiteral("Caption reads as a comment"));
+        editor->Text1()->setText(QStringLiteral("Twin"));
+        QCOMPARE(nextSpoken(spoken), QStringLiteral("Caption warning gone"));
     }
 
     // Each completed tilt tells what vanished and what is left, and the board's description the
@@ -274,10 +408,11 @@ class AccessibilityTest : public QObject {
             QCOMPARE(nextSpoken(spoken), QLatin1String(s.told));
         }
         QCOMPARE(board->text(QAccessible::Description), QStringLiteral("Max: 0, no blocks left"));
-        // A held key's refusals are told once, however often it repeats.
+        // A held key's refusals are told once, however often it repeats, with the word on
+        // how the play ended that the board shows.
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(f.grid(), Qt::Key_Up);
-        QCOMPARE(nextSpoken(spoken), QStringLiteral("No moves left"));
+        QCOMPARE(nextSpoken(spoken), QStringLiteral("No moves left. Cleared in 3"));
 
         QTest::keyClick(f.grid(), Qt::Key_Backspace); // the last tilt taken back
         QCOMPARE(nextSpoken(spoken), QStringLiteral("Tilt taken back. Max: 1, 2 blocks left"));

@@ -257,13 +257,13 @@ class EditorAidsTest : public QObject {
         QWidget* next = grid->nextInFocusChain();
         while (!(next->focusPolicy() & Qt::TabFocus))
             next = next->nextInFocusChain();
-        QCOMPARE(next, editor->Text1());
+        QCOMPARE(next, editor->option(1)); // the selected tile, then the fields
         for (int i = 0; i < Board::kCells; ++i) {
             QCOMPARE(editor->Picture1(i)->focusPolicy(), Qt::NoFocus);
             QCOMPARE(editor->Picture1(i)->parentWidget(), grid);
         }
-        editor->Text1()->setFocus();
-        QTest::keyClick(editor->Text1(), Qt::Key_Backtab);
+        editor->option(1)->setFocus();
+        QTest::keyClick(editor->option(1), Qt::Key_Backtab);
         QVERIFY(grid->hasFocus());
         QVERIFY(grid->cell(0)->focusMarker());
 
@@ -280,7 +280,7 @@ class EditorAidsTest : public QObject {
 
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(grid);
         QVERIFY(a);
-        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Board"));
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Board, 8 by 8"));
         QCOMPARE(a->text(QAccessible::Description), QStringLiteral("Row 2, column 3: Wall"));
         for (int i = 0; i < 7; ++i)
             QTest::keyClick(grid, Qt::Key_Down);
@@ -305,7 +305,7 @@ class EditorAidsTest : public QObject {
         const QList<QWidget*> widgets = editor->findChildren<QWidget*>();
         int focusable = 0;
         for (QWidget* w : widgets) {
-            if (!(w->focusPolicy() & Qt::TabFocus))
+            if (w->focusPolicy() == Qt::NoFocus)
                 continue;
             ++focusable;
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
@@ -313,11 +313,11 @@ class EditorAidsTest : public QObject {
             QVERIFY2(!a->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
         }
         QVERIFY(focusable >= 14); // the board, three fields, four buttons, six options
-        const char* tiles[] = {"Blank", "Wall", "Stone", "BlockA", "BlockB", "BlockC"};
+        const char* kindNames[] = {"Blank", "Wall", "Stone", "Block A", "Block B", "Block C"};
         for (int k = 1; k <= 6; ++k)
             QCOMPARE(
                 QAccessible::queryAccessibleInterface(editor->option(k))->text(QAccessible::Name),
-                QLatin1String(tiles[k - 1]));
+                QStringLiteral("%1, %2 of 6").arg(QLatin1String(kindNames[k - 1])).arg(k));
     }
 
     void pasteLevelTakesTheFirstListingAsOneStep() {
@@ -379,7 +379,9 @@ class EditorAidsTest : public QObject {
         editor->grid()->setFocus();
         QTest::keyClick(editor->grid(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(host->messages.size(), std::size_t(1));
-        QCOMPARE(QString::fromStdString(host->messages[0].text), message);
+        // The message says where the text came from.
+        QCOMPARE(QString::fromStdString(host->messages[0].text),
+                 QStringLiteral("Clipboard, ") + message);
         QCOMPARE(host->messages[0].style, 64);
         QCOMPARE(host->messages[0].title, std::string("Stop!"));
         QVERIFY(level() == before);

@@ -105,9 +105,10 @@ class HostileEditorTest : public QObject {
         QTest::addColumn<int>("limitLength");
         QTest::addColumn<QString>("start");
         QTest::newRow("1 MB move limit")
-            << 8 << (1 << 20) << QStringLiteral("line 10: the move limit \"9999");
+            << 8 << (1 << 20) << QStringLiteral("Clipboard, line 10: the move limit \"9999");
         QTest::newRow("caption past the field")
-            << (kCaptionField + 100) << 1 << QStringLiteral("line 1: the caption \"cccc");
+            << (kCaptionField + 100) << 1
+            << QStringLiteral("Clipboard, line 1: the caption \"cccc");
     }
     void aPastedValueBeyondItsFieldIsRefusedAtOnceWithAShortMessage() {
         QFETCH(int, captionLength);

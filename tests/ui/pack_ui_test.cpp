@@ -1,3 +1,4 @@
+#include "announcer.h"
 #include "curve_view.h"
 #include "editor_fixture.h"
 #include "fake_host.h"
@@ -15,6 +16,7 @@
 #include "solver.h"
 #include "traps.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTableView>
@@ -496,6 +499,45 @@ class PackUiTest : public QObject {
         paint(3, 7);
         QTRY_COMPARE_WITH_TIMEOUT(readAll(mine), doc().text(),
                                   PackSession::kRecoveryDelayMs + 5000);
+    }
+
+    // For a screen reader: the row commands leave the focus on the list's new current row, so
+    // that a second Space deletes nothing; a row's first cell reads the whole row; the
+    // progress bar says what it counts; Save says it saved.
+    void theRowCommandsLeaveTheFocusOnTheListsCurrentRow() {
+        openPack();
+        PackWindow* window = editor.packWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PackTable* list = window->list();
+        for (const char* command : {"New Level", "Duplicate Level", "Delete Level", "Move Up"}) {
+            QPushButton* button = window->button(QLatin1String(command));
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+            QVERIFY2(list->hasFocus(), command);
+            QCOMPARE(list->currentLevel(), doc().current());
+        }
+        QCOMPARE(captions(), QStringList({"One", "Two", "One1", "One"}));
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(doc().count(), 4);
+
+        QTRY_VERIFY_WITH_TIMEOUT(window->progress()->isHidden(), 20000);
+        QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(rows && rows->tableInterface());
+        QAccessibleInterface* third = rows->tableInterface()->cellAt(2, PackListModel::Number);
+        QVERIFY(third);
+        QCOMPARE(third->text(QAccessible::Name),
+                 QStringLiteral("3. One1\nClears in 0 of 4; no blocks at all"));
+        window->progress()->setRange(0, 5);
+        window->progress()->setValue(2);
+        QCOMPARE(QAccessible::queryAccessibleInterface(window->progress())->text(QAccessible::Name),
+                 QStringLiteral("Checking levels, 40 percent"));
+
+        QSignalSpy spoken(Announcer::of(window), &Announcer::spoken);
+        QVERIFY(editor->packs()->savePack());
+        QVERIFY(spoken.wait(5000));
+        QVERIFY(spoken.last().first().toString().startsWith(
+            QStringLiteral("Saved levels.asm. 3 levels have problems: ")));
     }
 
     void everyRowShowsItsCheckPasswordAndDuplicateCaption() {

@@ -225,8 +225,13 @@ class UiTest : public QObject {
         QCOMPARE(editor->focusWidget(), editor->grid()); // right after show()
         QVERIFY(QTest::qWaitForWindowActive(editor.get()));
         QCOMPARE(QApplication::focusWidget(), editor->grid());
-        walk(editor->grid(), {"Grid", "Text1", "Text2", "Text3", "Command1", "Command2", "Command4",
-                              "Command3", "Option1", "Option2"});
+        // As the window reads: the board, the palette (its selected tile the one stop), the
+        // fields, the buttons.
+        walk(editor->grid(), {"Grid", "Option1", "Text1", "Text2", "Text3", "Command1", "Command2",
+                              "Command4", "Command3", "Grid"});
+        editor->option(4)->click();
+        walk(editor->grid(), {"Grid", "Option4", "Text1"});
+        editor->option(1)->click();
         QTest::keyClick(editor->grid(), Qt::Key_Down);
         QVERIFY(editor->option(1)->isChecked());
 
@@ -717,9 +722,10 @@ class UiTest : public QObject {
         QCOMPARE(name(editor->Picture1(10)), QStringLiteral("Row 2, column 3: Stone"));
         paint(5, {63});
         QCOMPARE(name(editor->Picture1(63)), QStringLiteral("Row 8, column 8: BlockB"));
-        const char* kinds[] = {"Blank", "Wall", "Stone", "BlockA", "BlockB", "BlockC"};
+        const char* kindNames[] = {"Blank", "Wall", "Stone", "Block A", "Block B", "Block C"};
         for (int k = 1; k <= 6; ++k)
-            QCOMPARE(name(editor->option(k)), QLatin1String(kinds[k - 1]));
+            QCOMPARE(name(editor->option(k)),
+                     QStringLiteral("%1, %2 of 6").arg(QLatin1String(kindNames[k - 1])).arg(k));
         QCOMPARE(name(editor->Text1()), QStringLiteral("Caption"));
         QCOMPARE(name(editor->Text2()), QStringLiteral("Max"));
         QCOMPARE(name(editor->Text3()), QStringLiteral("Pass"));

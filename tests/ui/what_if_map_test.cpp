@@ -104,20 +104,29 @@ class WhatIfMapTest : public QObject {
         QTest::addColumn<int>("cell");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("words");
+        // What a screen reader hears: the board's own length only at the cell the map began at
+        // (the marked one, cell 0 here), and a length past Max said to be.
+        QTest::addColumn<QString>("spoken");
         const QString one = QString::fromLatin1(kOneMove);
         QTest::newRow("a wall out of the way") << one << "4" << 2 << 5 << "1"
-                                               << "Wall here: clears in 1; now 1";
+                                               << "Wall here: clears in 1; now 1"
+                                               << "Wall here: clears in 1";
         QTest::newRow("a wall between them") << one << "4" << 2 << 1 << "2"
-                                             << "Wall here: clears in 2; now 1";
+                                             << "Wall here: clears in 2; now 1"
+                                             << "Wall here: clears in 2";
         QTest::newRow("a wall over a block") << one << "4" << 2 << 0 << "\u00d7"
+                                             << "Wall here: could no longer be cleared; now 1"
                                              << "Wall here: could no longer be cleared; now 1";
         QTest::newRow("blank where it is blank") << one << "4" << 1 << 9 << ""
-                                                 << "Blank here: no change; now 1";
+                                                 << "Blank here: no change; now 1"
+                                                 << "Blank here: no change";
         QTest::newRow("a third A beside the pair") << one << "4" << 4 << 3 << "1"
-                                                   << "BlockA here: clears in 1; now 1";
+                                                   << "BlockA here: clears in 1; now 1"
+                                                   << "BlockA here: clears in 1";
         // Past Max, as the live check looks.
         QTest::newRow("past Max") << QString::fromLatin1(kTwoMoves) << "1" << 2 << 27 << "2"
-                                  << "Wall here: clears in 2; now 2";
+                                  << "Wall here: clears in 2; now 2"
+                                  << "Wall here: clears in 2, past Max";
     }
     void eachCellSaysWhatItsTileWouldDo() {
         QFETCH(QString, level);
@@ -126,6 +135,7 @@ class WhatIfMapTest : public QObject {
         QFETCH(int, cell);
         QFETCH(QString, note);
         QFETCH(QString, words);
+        QFETCH(QString, spoken);
         editor->pasteListing(listingOf(level.toLatin1().constData(), limit.toLatin1().constData()));
         editor->option(option)->click();
         pressCtrlI();
@@ -133,7 +143,7 @@ class WhatIfMapTest : public QObject {
         GridCell* c = editor->grid()->cell(cell);
         QCOMPARE(c->note(), note);
         QCOMPARE(c->toolTip(), words);
-        QCOMPARE(cellDescription(c), words);
+        QCOMPARE(cellDescription(c), spoken);
     }
 
     // The map's number for a cell is the proof of the painted board on its own.

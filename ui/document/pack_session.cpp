@@ -8,6 +8,7 @@
 #include "screen_fit.h"
 #include "utf8.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -24,13 +25,34 @@ namespace quorvix {
 
 namespace {
 
+// While a question is open: it opens over the window that had the focus, and the focus goes
+// back to the control that had it, in that window, once it is answered.
+class FocusReturn {
+  public:
+    explicit FocusReturn(QWidget* fallback)
+        : focus_(QApplication::focusWidget()), window_(focus_ ? focus_->window() : fallback) {}
+    ~FocusReturn() {
+        if (!focus_ || !focus_->isVisible())
+            return;
+        focus_->window()->raise();
+        focus_->window()->activateWindow();
+        focus_->setFocus(Qt::OtherFocusReason);
+    }
+    QWidget* window() const { return window_; }
+
+  private:
+    QPointer<QWidget> focus_;
+    QPointer<QWidget> window_;
+};
+
 class DialogQuestions : public PackQuestions {
   public:
     explicit DialogQuestions(const QPointer<QWidget>& parent) : parent_(parent) {}
 
     Answer saveChanges(const QString& name) override {
+        const FocusReturn back(parent_);
         const auto button = QMessageBox::question(
-            parent_, QCoreApplication::applicationName(),
+            back.window(), QCoreApplication::applicationName(),
             QStringLiteral("Save changes to %1?").arg(name),
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
         return button == QMessageBox::Save      ? Answer::Save
@@ -38,8 +60,9 @@ class DialogQuestions : public PackQuestions {
                                                 : Answer::Cancel;
     }
     bool overwriteChanged(const QString& name) override {
+        const FocusReturn back(parent_);
         return QMessageBox::warning(
-                   parent_, QCoreApplication::applicationName(),
+                   back.window(), QCoreApplication::applicationName(),
                    QStringLiteral("%1 was changed by another program since it was opened or "
                                   "saved here. Save over those changes?")
                        .arg(name),
@@ -47,7 +70,8 @@ class DialogQuestions : public PackQuestions {
                    QMessageBox::Cancel) == QMessageBox::Save;
     }
     bool reloadOverChanges(const QString& name) override {
-        return QMessageBox::question(parent_, QCoreApplication::applicationName(),
+        const FocusReturn back(parent_);
+        return QMessageBox::question(back.window(), QCoreApplication::applicationName(),
                                      QStringLiteral("Reload %1 from the file and lose the "
                                                     "changes made here?")
                                          .arg(name),
@@ -55,11 +79,12 @@ class DialogQuestions : public PackQuestions {
                                      QMessageBox::No) == QMessageBox::Yes;
     }
     Recovery recover(const QString& path, const QString& opening) override {
+        const FocusReturn back(parent_);
         QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
                         QStringLiteral("The editor ended without saving the changes to %1. Open "
                                        "them?")
                             .arg(path),
-                        QMessageBox::NoButton, parent_);
+                        QMessageBox::NoButton, back.window());
         if (!opening.isEmpty())
             box.setInformativeText(
                 QStringLiteral("%1 was named to be opened. Opened, the changes take its place; "
@@ -77,11 +102,12 @@ class DialogQuestions : public PackQuestions {
                                              : Recovery::Discard;
     }
     LoneLevel keepLoneLevel(const QString& name) override {
+        const FocusReturn back(parent_);
         QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
                         QStringLiteral("The level in the editor was changed and is in no pack. "
                                        "Add it to %1?")
                             .arg(name),
-                        QMessageBox::NoButton, parent_);
+                        QMessageBox::NoButton, back.window());
         QPushButton* add = box.addButton(QStringLiteral("Add to Pack"), QMessageBox::AcceptRole);
         QPushButton* discard = box.addButton(QMessageBox::Discard);
         box.addButton(QMessageBox::Cancel);
@@ -102,7 +128,8 @@ class DialogQuestions : public PackQuestions {
     // The file dialog, wholly on the screen of the window it opens over, however large the
     // zoom or the screen's scale made its parent.
     QString askPath(QFileDialog::AcceptMode mode, const QString& title, const QString& start) {
-        QFileDialog dialog(parent_, title, start, kFilter);
+        const FocusReturn back(parent_);
+        QFileDialog dialog(back.window(), title, start, kFilter);
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);

@@ -39,6 +39,12 @@ int BoardGridAccessible::indexOfChild(const QAccessibleInterface* child) const {
     return -1;
 }
 
+QString BoardGridAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Name)
+        return QStringLiteral("%1, %2 by %2").arg(QAccessibleWidget::text(t)).arg(Board::kSide);
+    return QAccessibleWidget::text(t);
+}
+
 QAccessibleInterface* BoardGridAccessible::focusChild() const {
     return grid()->hasFocus() ? child(grid()->focusedCell()) : nullptr;
 }

@@ -19,6 +19,8 @@ class BoardGridAccessible : public QAccessibleWidget, public QAccessibleTableInt
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* focusChild() const override;
+    // "Board, 8 by 8": a screen reader says it once, on entering the board.
+    QString text(QAccessible::Text t) const override;
 
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }

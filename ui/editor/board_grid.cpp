@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <utility>
+
 namespace quorvix {
 
 void GridCell::setFocusMarker(bool on) {
@@ -25,6 +27,13 @@ void GridCell::setNote(const QString& text, const QColor& back, const QColor& in
     noteBack_ = back;
     noteInk_ = ink;
     update();
+}
+
+void GridCell::setWords(const QString& text) {
+    if (text == words_)
+        return;
+    words_ = text;
+    setAccessibleDescription(text);
 }
 
 void GridCell::paintEvent(QPaintEvent* event) {
@@ -132,6 +141,9 @@ bool BoardGrid::eventFilter(QObject* watched, QEvent* event) {
         if (e->button() != Qt::LeftButton)
             return false;
         pressed_ = lastEntered_ = cellAt(cell->geometry().topLeft());
+        pressedTile_ = cells_[pressed_]->tile();
+        // Qt gives the board the focus before the press reaches the cell.
+        focusedByPress_ = std::exchange(mouseFocus_, false);
         stroke_ = 0;
         showMarker(false);
         setFocusedCell(pressed_);
@@ -163,8 +175,9 @@ bool BoardGrid::eventFilter(QObject* watched, QEvent* event) {
         if (click)
             emit clicked(start);
         // The screen reader took the clicked cell as its focus at the press: it hears the cell
-        // from the window, painted or not.
-        if (click && hasFocus())
+        // from the window, painted or not; unpainted, a press that brought the focus to the
+        // board has had it read already.
+        if (click && hasFocus() && (!focusedByPress_ || cells_[start]->tile() != pressedTile_))
             quorvix::announce(this, cellDescription(start));
         pressed_ = lastEntered_ = -1;
         stroke_ = 0;
@@ -177,7 +190,12 @@ bool BoardGrid::eventFilter(QObject* watched, QEvent* event) {
 void BoardGrid::keyPressEvent(QKeyEvent* event) {
     const int column = focused_ % Board::kSide, row = focused_ / Board::kSide;
     int next = -1;
+    const bool control = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
+    case Qt::Key_Home: next = control ? 0 : row * Board::kSide; break;
+    case Qt::Key_End:
+        next = control ? Board::kCells - 1 : row * Board::kSide + Board::kSide - 1;
+        break;
     case Qt::Key_Left: next = column > 0 ? focused_ - 1 : focused_; break;
     case Qt::Key_Right: next = column + 1 < Board::kSide ? focused_ + 1 : focused_; break;
     case Qt::Key_Up: next = row > 0 ? focused_ - Board::kSide : focused_; break;
@@ -195,13 +213,14 @@ void BoardGrid::keyPressEvent(QKeyEvent* event) {
     default: QWidget::keyPressEvent(event); return;
     }
     showMarker(true);
-    if (next == focused_) // at an edge the cell is heard again
-        quorvix::announce(this, cellDescription(focused_));
+    // At an edge the marker stays, and nothing is told: a screen reader's silence is the edge,
+    // as in a table, not a notification that reads as news.
     setFocusedCell(next);
 }
 
 void BoardGrid::focusInEvent(QFocusEvent* event) {
     const Qt::FocusReason why = event->reason();
+    mouseFocus_ = why == Qt::MouseFocusReason;
     showMarker(why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
                why == Qt::ShortcutFocusReason || markerVisible_);
     setAccessibleDescription(cellDescription(focused_));
@@ -218,6 +237,7 @@ void BoardGrid::focusInEvent(QFocusEvent* event) {
 }
 
 void BoardGrid::focusOutEvent(QFocusEvent* event) {
+    mouseFocus_ = false;
     cells_[focused_]->setFocusMarker(false);
     QWidget::focusOutEvent(event);
 }

@@ -24,6 +24,10 @@ class GridCell : public TileCell {
     // for none.
     QString note() const { return note_; }
     void setNote(const QString& text, const QColor& back = {}, const QColor& ink = {});
+    // What a screen reader hears after the cell's name (its accessible description); empty
+    // for nothing.
+    QString words() const { return words_; }
+    void setWords(const QString& text);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,12 +36,14 @@ class GridCell : public TileCell {
     bool marker_ = false;
     QString note_;
     QColor noteBack_, noteInk_;
+    QString words_;
 };
 
 // The editor's 64 cells as one focusable control. A click on a cell (press and release on it)
 // and Space on the focused cell ask for a paint; pressing on a cell and moving across others
 // asks for a paint of every cell entered, all under one stroke number. Arrow keys move the
-// focus among the cells; the focused cell is marked while the focus came from the keyboard.
+// focus among the cells, Home and End to the row's ends, Ctrl+Home and Ctrl+End to the corners; the
+// focused cell is marked while the focus came from the keyboard.
 class BoardGrid : public QWidget {
     Q_OBJECT
   public:
@@ -76,7 +82,10 @@ class BoardGrid : public QWidget {
     bool markerVisible_ = false;
     int pressed_ = -1; // the cell the left button went down on, -1 when it is up
     int lastEntered_ = -1;
-    int stroke_ = 0; // nonzero while a drag stroke lasts
+    TileCode pressedTile_ = Blank; // the pressed cell's tile at the press
+    bool focusedByPress_ = false;  // the press brought the focus to the board
+    bool mouseFocus_ = false;      // the focus came with a press not yet seen
+    int stroke_ = 0;               // nonzero while a drag stroke lasts
     int strokes_ = 0;
     bool focusToTell_ = false; // the marked cell's focus follows the board's own
 };

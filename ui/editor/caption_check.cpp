@@ -1,5 +1,6 @@
 #include "caption_check.h"
 
+#include "announcer.h"
 #include "paste.h"
 #include "status_lines.h"
 
@@ -14,8 +15,20 @@ CaptionCheck::CaptionCheck(QLineEdit* caption, StatusLines& lines, QObject* pare
 }
 
 void CaptionCheck::update() {
-    lines_.setCaptionWarning(
-        QString::fromStdString(captionProblem(caption_->text().toStdString())));
+    const QString warning = QString::fromStdString(captionProblem(caption_->text().toStdString()));
+    lines_.setCaptionWarning(warning);
+    if (warning == shown_)
+        return;
+    const bool opening = !caption_->window()->isVisible();
+    shown_ = warning;
+    if (opening) // the window's first caption is no news
+        return;
+    QString told = warning;
+    if (told.isEmpty())
+        told = QStringLiteral("Caption warning gone");
+    else
+        told[0] = told[0].toUpper();
+    announce(caption_, told);
 }
 
 } // namespace quorvix

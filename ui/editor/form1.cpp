@@ -5,6 +5,7 @@
 #include "board_layout.h"
 #include "board_picture.h"
 #include "caption_check.h"
+#include "edit_speech.h"
 #include "editor_actions.h"
 #include "host_services.h"
 #include "level_import.h"
@@ -14,6 +15,7 @@
 #include "one_line_field.h"
 #include "pack_document.h"
 #include "pack_session.h"
+#include "palette_accessible.h"
 #include "password.h"
 #include "paste.h"
 #include "save.h"
@@ -23,6 +25,7 @@
 #include "zoom.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -36,8 +39,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUndoStack>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvix {
 
@@ -100,10 +105,10 @@ Form1::Form1(HostServices& host, PackDocument& document, PackSession& packs,
 
     optionGroup_ = new QButtonGroup(this);
     for (int k = 0; k < kTileKinds; ++k) {
-        options_[k] = new QRadioButton(this);
+        options_[k] = new PaletteButton(k + 1, kTileKinds, this);
         options_[k]->setObjectName(QStringLiteral("Option%1").arg(k + 1));
         // No caption to see, but a name to hear: the tile the button picks.
-        options_[k]->setAccessibleName(QLatin1String(tileName(static_cast<TileCode>(k))));
+        options_[k]->setAccessibleName(QLatin1String(tileKindName(static_cast<TileCode>(k))));
         optionGroup_->addButton(options_[k], k + 1);
         palette_[k] = new TileCell(images_, k, false, this);
         palette_[k]->setObjectName(QStringLiteral("Picture%1").arg(k + 2));
@@ -171,10 +176,12 @@ Form1::Form1(HostServices& host, PackDocument& document, PackSession& packs,
             w->move(at);
         }
 
-    // Only controls that take the focus have a place in Qt's tab chain.
-    QWidget* order[] = {grid_,       text1_,      text2_,      text3_,      save_,
-                        clear_,      test_,       exit_,       options_[0], options_[1],
-                        options_[2], options_[3], options_[4], options_[5]};
+    // Only controls that take the focus have a place in Qt's tab chain; it runs as the window
+    // reads, the palette between the board and the fields. Of the palette, only the selected
+    // tile is a stop, as with any group of radio buttons: the arrows go to the others.
+    QWidget* order[] = {grid_,       options_[0], options_[1], options_[2], options_[3],
+                        options_[4], options_[5], text1_,      text2_,      text3_,
+                        save_,       clear_,      test_,       exit_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
     // The first of the tab order has the focus when the window opens.
@@ -218,18 +225,35 @@ void Form1::makeAids() {
     suggester_ = new LevelSuggester(this, *lines_);
     suggester_->setKeepLooking(actions_->suggestLevel());
     connect(suggester_, &LevelSuggester::suggested, this, [this](const Board& suggested) {
-        if (suggested != board())
-            undoStack()->push(new BoardEdit(*doc_, doc_->current(), board(), suggested));
+        if (suggested == board()) {
+            announce(this, QStringLiteral("Suggested: the board as it is"));
+            return;
+        }
+        // The new board's check is what tells the suggestion.
+        suggestionToTell_ = true;
+        undoStack()->push(new BoardEdit(*doc_, doc_->current(), board(), suggested));
+        withdraw(grid_, grid_->cellDescription(grid_->focusedCell()));
     });
     whatIf_ = new WhatIfMap(*grid_, liveCheck_->memoryBudget(), this);
     connect(actions_->showWhatIf(), &QAction::toggled, this, [this](bool on) {
         followWhatIf();
         whatIf_->setShown(on);
+        announce(QApplication::activeWindow() ? QApplication::activeWindow() : this,
+                 on ? QStringLiteral("What-if map on") : QStringLiteral("What-if map off"));
     });
+    // Undo and redo tell what they changed, wherever their keys were pressed.
+    for (const bool undo : {true, false}) {
+        QAction* action = undo ? actions_->undo() : actions_->redo();
+        if (undo ? disconnect(action, &QAction::triggered, undoStack(), &QUndoStack::undo)
+                 : disconnect(action, &QAction::triggered, undoStack(), &QUndoStack::redo))
+            connect(action, &QAction::triggered, this, [this, undo] { runHistory(undo); });
+    }
     // A new palette tile asks every cell again.
     connect(optionGroup_, &QButtonGroup::idToggled, this, [this](int, bool on) {
-        if (on)
+        if (on) {
+            followSelectedTile();
             followWhatIf();
+        }
     });
 
     // A text field keeps its own undo and redo; the fields already claim every standard key but
@@ -245,6 +269,9 @@ void Form1::makeAids() {
             if (!applying_)
                 doc_->setText(field.second, field.first->text().toStdString());
         });
+    // Save Pack from the editor's keys is heard here; from the pack window, there.
+    connect(packs_, &PackSession::saved, this,
+            [this] { announce(this, QStringLiteral("Saved ") + doc_->displayName()); });
     connect(doc_, &PackDocument::levelApplied, this, &Form1::applyLevel);
     connect(doc_, &PackDocument::currentChanged, this, &Form1::showCurrent);
     connect(doc_, &PackDocument::stateChanged, this, &Form1::updateTitle);
@@ -257,9 +284,22 @@ void Form1::makeAids() {
     connect(liveCheck_, &LiveCheck::stateChanged, this, [this] {
         actions_->setMaxToShortest()->setEnabled(liveCheck_->shortest().has_value());
     });
-    connect(liveCheck_, &LiveCheck::answerChanged, this, [this](const QString& outcome) {
-        if (isVisible()) // the answer for the opening board is no news
-            announce(this, outcome);
+    connect(liveCheck_, &LiveCheck::answered, this, [this](const QString& spoken, bool changed) {
+        if (suggestionToTell_) {
+            suggestionToTell_ = false;
+            QString outcome = spoken.section(QStringLiteral(": "), 0, 0);
+            outcome[0] = outcome[0].toLower();
+            if (!liveCheck_->shortestCount().isEmpty())
+                outcome += QStringLiteral(", ") + liveCheck_->shortestCount();
+            announce(this, QStringLiteral("Suggested: ") + outcome);
+            return;
+        }
+        if (holdAnswer_) { // told after the command's own words
+            heldAnswer_ = changed ? spoken : QString();
+            return;
+        }
+        if (changed && isVisible()) // the answer for the opening board is no news
+            announce(this, spoken);
     });
     recheck();
 }
@@ -307,6 +347,19 @@ void Form1::load() {
         palette_[k]->sizeToImage();
         palette_[k]->move(options_[k]->x() + options_[k]->width(), options_[k]->y() + px(50));
     }
+    QList<PaletteButton*> buttons;
+    QList<QWidget*> covered;
+    for (int k = 0; k < kTileKinds; ++k) {
+        buttons << static_cast<PaletteButton*>(options_[k]);
+        covered << options_[k] << palette_[k];
+    }
+    (new PaletteGroup(buttons, options_[0]->parentWidget()))->cover(covered);
+    followSelectedTile();
+}
+
+void Form1::followSelectedTile() {
+    for (QRadioButton* option : options_)
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void Form1::cellClick(int index) {
@@ -351,18 +404,52 @@ void Form1::pasteListing(const std::string& text) {
     }
     const PastedLevel pasted = readPastedLevel(text);
     if (!pasted.ok()) {
-        host_.showMessage(pasted.error, kStyleInformation, kStopTitle);
+        host_.showMessage("Clipboard, " + pasted.error, kStyleInformation, kStopTitle);
         return;
     }
+    holdAnswer_ = true;
     if (pasted.level != currentLevel())
         undoStack()->push(new LevelEdit(*doc_, doc_->current(), currentLevel(), pasted.level));
+    tellEdit(pastedText(pasted.level));
     if (listings > 1)
         host_.showMessage(pastedFirstOfMany(listings), kStyleInformation, "Paste Level");
 }
 
 void Form1::copyPicture() {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->setImage(boardPicture(board()), QClipboard::Clipboard);
+        announce(this, QStringLiteral("Picture copied"));
+    }
+}
+
+void Form1::runHistory(bool undo) {
+    const QString command = undo ? undoStack()->undoText() : undoStack()->redoText();
+    historyText_.clear();
+    history_ = undo ? 1 : 2;
+    holdAnswer_ = true;
+    if (undo)
+        undoStack()->undo();
+    else
+        undoStack()->redo();
+    history_ = 0;
+    QString told = historyText_;
+    if (told.isEmpty()) // a change of the pack's levels: the command's name says it
+        told = (undo ? QStringLiteral("Undo") : QStringLiteral("Redo")) +
+               (command.isEmpty() ? QString() : QStringLiteral(": ") + command);
+    tellEdit(told);
+}
+
+void Form1::tellEdit(const QString& text) {
+    // The focused cell's new tile is in the text already, or no news beside it.
+    withdraw(grid_, grid_->cellDescription(grid_->focusedCell()));
+    QWidget* window = QApplication::activeWindow();
+    if (!window)
+        window = this;
+    announce(window, text);
+    // An answer the edit had at once comes after its words.
+    holdAnswer_ = false;
+    if (!heldAnswer_.isEmpty() && isVisible())
+        announce(window, std::exchange(heldAnswer_, QString()));
 }
 
 void Form1::setMaxToShortest() {
@@ -371,8 +458,10 @@ void Form1::setMaxToShortest() {
         return;
     Level after = currentLevel();
     after.moveLimit = std::to_string(*shortest);
+    holdAnswer_ = true;
     if (after.moveLimit != currentLevel().moveLimit)
         undoStack()->push(new LevelEdit(*doc_, doc_->current(), currentLevel(), after));
+    tellEdit(QStringLiteral("Max set to %1").arg(*shortest));
 }
 
 void Form1::suggestLevel() {
@@ -394,6 +483,8 @@ QUndoStack* Form1::undoStack() const {
 }
 
 void Form1::applyLevel(const Level& level, const Level& from) {
+    if (history_ != 0)
+        historyText_ = historyText(history_ == 1, from, level);
     applying_ = true;
     for (int i = 0; i < Board::kCells; ++i)
         cells_[i]->setTile(level.board.at(i));

@@ -119,6 +119,12 @@ class Form1 : public QWidget {
     void followWhatIf();
     // Each field with the text of the level it shows.
     std::array<std::pair<QLineEdit*, std::string Level::*>, 3> fieldTexts() const;
+    // The selected tile's button is the palette's stop in the Tab order.
+    void followSelectedTile();
+    // Undo or redo through the document's history, telling what it changed.
+    void runHistory(bool undo);
+    // Tells `text` for an edit whose board change the focused cell would tell less well.
+    void tellEdit(const QString& text);
 
     HostServices& host_;
     TileImages images_;
@@ -148,6 +154,11 @@ class Form1 : public QWidget {
     QWidget* inner_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     int zoom_ = 1;
+    bool suggestionToTell_ = false; // the next answer is a suggested level's
+    int history_ = 0;               // 1 while an undo runs, 2 while a redo does
+    QString historyText_;           // what it changed in the current level
+    bool holdAnswer_ = false;       // a command runs whose words come before the check's answer
+    QString heldAnswer_;
 };
 
 } // namespace quorvix

@@ -1,5 +1,6 @@
 #include "level_suggester.h"
 
+#include "announcer.h"
 #include "generator.h"
 #include "solver.h"
 #include "status_lines.h"
@@ -48,14 +49,11 @@ void LevelSuggester::suggest(const Board& board, std::optional<int> moves, bool 
     constraints.layout = board;
     constraints.blocks = blockCounts(board);
     if (!moves || *moves < 1) {
-        lines_.setSuggestion(QStringLiteral("Cannot suggest"),
-                             QStringLiteral("Max must be 1 or more"));
-        emit finished();
+        refuse(QStringLiteral("Max must be 1 or more"));
         return;
     }
     if (const std::optional<std::string> problem = constraintsProblem(constraints)) {
-        lines_.setSuggestion(QStringLiteral("Cannot suggest"), QString::fromStdString(*problem));
-        emit finished();
+        refuse(QString::fromStdString(*problem));
         return;
     }
     wantedMoves_ = constraints.moves;
@@ -85,6 +83,16 @@ void LevelSuggester::suggest(const Board& board, std::optional<int> moves, bool 
     escape_->setEnabled(true);
     tick_.start();
     showRunning();
+    announce(window_,
+             QStringLiteral("Suggesting a level of %1 %2\u2026")
+                 .arg(wantedMoves_)
+                 .arg(wantedMoves_ == 1 ? QStringLiteral("move") : QStringLiteral("moves")));
+}
+
+void LevelSuggester::refuse(const QString& why) {
+    lines_.setSuggestion(QStringLiteral("Cannot suggest"), why);
+    announce(window_, QStringLiteral("Cannot suggest: ") + why);
+    emit finished();
 }
 
 void LevelSuggester::stop() {

@@ -30,7 +30,8 @@ class StatusLines;
 // the window offers the nearest level proved (fewer moves, as unique when asked); Use It
 // delivers it through `suggested`, the key of the keep-looking action searches again, and an
 // edit or a new search takes the offer away. Whatever the end, the lines give the board's own
-// check back at once.
+// check back at once. A screen reader hears the search start once and why no level can be
+// made; the box is read as it opens.
 class LevelSuggester : public QObject {
     Q_OBJECT
   public:
@@ -68,6 +69,9 @@ class LevelSuggester : public QObject {
     void deliver(std::uint64_t id, const Outcome& outcome);
     void offerNearest(const Board& board, int moves);
     void closeOffer();
+
+    // Shows and says a reason no level can be made.
+    void refuse(const QString& why);
 
     QWidget* window_;
     StatusLines& lines_;

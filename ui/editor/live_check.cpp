@@ -1,5 +1,6 @@
 #include "live_check.h"
 
+#include "edit_speech.h"
 #include "level.h"
 #include "status_lines.h"
 #include "verdict_text.h"
@@ -73,14 +74,18 @@ void LiveCheck::show(std::uint64_t id, const SolveResult& result) {
 }
 
 void LiveCheck::showResult(const SolveResult& result) {
-    QString moves, movesTip;
+    QString moves, movesTip, spokenMoves;
+    shortestCount_.clear();
     switch (result.status) {
     case SolveStatus::Solved:
         shortest_ = static_cast<int>(result.moves.size());
         state_ = shortest_ <= limit_ ? State::Clears : State::Needs;
         moves = movesTip = QString::fromStdString(movesText(result.moves));
         if (!result.moves.empty()) {
-            QString count = QString::fromStdString(shortestSolutionsText(result.shortestSolutions));
+            spokenMoves = movesWords(result.moves);
+            shortestCount_ =
+                QString::fromStdString(shortestSolutionsText(result.shortestSolutions));
+            QString count = shortestCount_;
             count[0] = count[0].toUpper();
             movesTip += QLatin1Char('\n') + count;
         }
@@ -92,10 +97,11 @@ void LiveCheck::showResult(const SolveResult& result) {
         verdictText(result.status, shortest_, limit_, reach_, result.provenDepth));
     lines_.setCheck(outcome, moves, movesTip);
     emit stateChanged();
-    if (outcome != lastAnswer_) {
-        lastAnswer_ = outcome;
-        emit answerChanged(lastAnswer_);
-    }
+    const QString spoken =
+        spokenMoves.isEmpty() ? outcome : outcome + QStringLiteral(": ") + spokenMoves;
+    const bool changed = spoken != lastAnswer_;
+    lastAnswer_ = spoken;
+    emit answered(spoken, changed);
 }
 
 } // namespace quorvix

@@ -44,6 +44,9 @@ class LiveCheck : public QObject {
     // The fewest moves, while the state is Clears or Needs.
     std::optional<int> shortest() const;
     int threads() const { return threads_; }
+    // How many shortest solutions the last answer found, "the only shortest solution"; empty
+    // when it found none.
+    const QString& shortestCount() const { return shortestCount_; }
     std::size_t memoryBudget() const { return memoryBudget_; }
     // False until the first search that needed the thread.
     bool searchStarted() const { return solver_.started(); }
@@ -51,9 +54,10 @@ class LiveCheck : public QObject {
   signals:
     // The state changed (a new check started or an answer arrived).
     void stateChanged();
-    // An answer arrived whose outcome line differs from the last answer's: a screen reader hears
-    // it once, and never "Checking…".
-    void answerChanged(const QString& outcome);
+    // An answer arrived, in words for a screen reader: the outcome and a solution's moves,
+    // "Clears in 2 of 4: Left, Up". `changed` when they differ from the last answer's, which a
+    // screen reader hears once; it never hears "Checking…".
+    void answered(const QString& spoken, bool changed);
 
   private:
     void show(std::uint64_t id, const SolveResult& result);
@@ -72,6 +76,7 @@ class LiveCheck : public QObject {
     State state_ = State::Checking;
     int shortest_ = 0;
     QString lastAnswer_;
+    QString shortestCount_;
 };
 
 } // namespace quorvix

@@ -1,5 +1,6 @@
 #include "what_if_map.h"
 
+#include "announcer.h"
 #include "board_grid.h"
 #include "level.h"
 #include "live_check.h"
@@ -58,6 +59,7 @@ void WhatIfMap::restart() {
     options.memoryBudget = memoryBudget_;
     asItIs_ = {};
     cells_.fill({});
+    startCell_ = marked_;
     start_ = proofs_->start(board_, tile_, cellsNearestFirst(marked_), options);
     showCells();
     emit changed();
@@ -66,11 +68,25 @@ void WhatIfMap::restart() {
 void WhatIfMap::arrived(std::uint64_t start, int cell, const SolveResult& result) {
     if (start != start_ || !shown_)
         return;
+    const QString markedBefore = spokenWords(grid_.focusedCell());
+    const bool completeBefore = complete();
     Cell& c = cell == WhatIfProofs::kAsItIs ? asItIs_ : cells_[cell];
     c.proved = true;
     c.result = result;
     showCells();
+    tellNews(markedBefore, completeBefore);
     emit changed();
+}
+
+void WhatIfMap::tellNews(const QString& markedBefore, bool completeBefore) {
+    if (!grid_.hasFocus())
+        return;
+    // A screen reader does not read a focused cell's new description: the window tells it.
+    const QString marked = spokenWords(grid_.focusedCell());
+    if (marked != markedBefore && markedBefore.contains(QStringLiteral("checking\u2026")))
+        announce(&grid_, marked);
+    if (!completeBefore && complete())
+        announce(&grid_, QStringLiteral("What-if map complete"));
 }
 
 bool WhatIfMap::complete() const {
@@ -102,11 +118,21 @@ QString WhatIfMap::nowText() const {
 }
 
 QString WhatIfMap::words(int cell) const {
+    return wordsFor(cell, false);
+}
+
+QString WhatIfMap::spokenWords(int cell) const {
+    return wordsFor(cell, true);
+}
+
+QString WhatIfMap::wordsFor(int cell, bool spoken) const {
     if (!shown_)
         return QString();
     const QString here = QLatin1String(tileName(tile_)) + QStringLiteral(" here: ");
+    const QString now =
+        !spoken || cell == startCell_ ? QStringLiteral("; now ") + nowText() : QString();
     if (board_.at(cell) == tile_)
-        return here + QStringLiteral("no change; now ") + nowText();
+        return here + QStringLiteral("no change") + now;
     const Cell& c = cells_[cell];
     if (!c.proved)
         return here + QStringLiteral("checking\u2026");
@@ -114,13 +140,15 @@ QString WhatIfMap::words(int cell) const {
     switch (c.result.status) {
     case SolveStatus::Solved:
         what = QStringLiteral("clears in %1").arg(c.result.moves.size());
+        if (spoken && static_cast<int>(c.result.moves.size()) > limit_)
+            what += QStringLiteral(", past Max");
         break;
     case SolveStatus::Unsolvable: what = QStringLiteral("could no longer be cleared"); break;
     case SolveStatus::GaveUp:
         what = QStringLiteral("unproven past %1").arg(c.result.provenDepth);
         break;
     }
-    return here + what + QStringLiteral("; now ") + nowText();
+    return here + what + now;
 }
 
 void WhatIfMap::showCells() {
@@ -135,10 +163,9 @@ void WhatIfMap::showCells() {
     for (int i = 0; i < Board::kCells; ++i) {
         GridCell* cell = grid_.cell(i);
         const QString text = words(i);
-        if (cell->toolTip() != text) {
+        if (cell->toolTip() != text)
             cell->setToolTip(text);
-            cell->setAccessibleDescription(text);
-        }
+        cell->setWords(spokenWords(i));
         const Cell& c = cells_[i];
         if (!shown_ || !c.proved || board_.at(i) == tile_) {
             cell->setNote(QString());

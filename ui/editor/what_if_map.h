@@ -46,6 +46,9 @@ class WhatIfMap : public QObject {
     std::optional<SolveResult> proof(int cell) const;
     // What the cell's tooltip says, empty while hidden.
     QString words(int cell) const;
+    // What a screen reader hears for the cell: the tooltip's words, a length past Max marked
+    // so, and the board's own length only for the cell the map began at.
+    QString spokenWords(int cell) const;
 
   signals:
     // A proof arrived, or the map started again or went.
@@ -60,6 +63,10 @@ class WhatIfMap : public QObject {
     void arrived(std::uint64_t start, int cell, const SolveResult& result);
     void showCells();
     QString nowText() const;
+    QString wordsFor(int cell, bool spoken) const;
+    // Tells the marked cell's words when they replace "checking…" while it is focused, and
+    // the map's end once.
+    void tellNews(const QString& markedBefore, bool completeBefore);
 
     BoardGrid& grid_;
     std::size_t memoryBudget_;
@@ -69,6 +76,7 @@ class WhatIfMap : public QObject {
     TileCode tile_ = Blank;
     int limit_ = 0;
     int marked_ = 0;
+    int startCell_ = 0; // the marked cell when the map began
     std::uint64_t start_ = 0;
     Cell asItIs_;
     std::array<Cell, Board::kCells> cells_{};

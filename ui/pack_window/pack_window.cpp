@@ -1,7 +1,9 @@
 #include "pack_window.h"
 
+#include "announcer.h"
 #include "curve_view.h"
 #include "movelimit.h"
+#include "pack_accessible.h"
 #include "pack_checker.h"
 #include "pack_commands.h"
 #include "pack_document.h"
@@ -10,6 +12,7 @@
 #include "pack_table.h"
 #include "problems.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -64,6 +67,11 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     list_ = new PackTable(*model_, this);
     layout->addWidget(list_, 1);
 
+    // Entering the table reads its current row, which Qt tells only when the row changes; Tab
+    // leaves the table for the buttons, as everywhere else, and the arrows move in it.
+    list_->installEventFilter(this);
+    list_->setTabKeyNavigation(false);
+
     // The curve under the table, scrolled sideways in a long pack.
     curve_ = new CurveView(document_, *checker_, this);
     curveArea_ = new QScrollArea(this);
@@ -86,7 +94,7 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     message_->hide();
     layout->addWidget(message_);
 
-    progress_ = new QProgressBar(this);
+    progress_ = new CheckProgress(this);
     progress_->setObjectName(QStringLiteral("CheckProgress"));
     progress_->setAccessibleName(QStringLiteral("Checking levels"));
     progress_->setFormat(QStringLiteral("Checking %v of %m"));
@@ -105,6 +113,8 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
             connect(button, &QPushButton::clicked, action, &QAction::trigger);
             connect(action, &QAction::changed, button,
                     [button, action] { button->setEnabled(action->isEnabled()); });
+            // The level the command made current is where the author goes on: the focus too.
+            connect(button, &QPushButton::clicked, this, &PackWindow::focusCurrentRow);
             row->addWidget(button);
             buttons_ << button;
             // Delete answers its key in the list only; the others wherever the focus is here.
@@ -159,7 +169,7 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     connect(&document_, &PackDocument::stateChanged, this, &PackWindow::updateTitle);
     connect(&session_, &PackSession::diskStateChanged, this, &PackWindow::updateNotice);
     connect(&session_, &PackSession::saved, this, &PackWindow::tellSaved);
-    connect(&document_, &PackDocument::notice, this, &PackWindow::say);
+    connect(&document_, &PackDocument::notice, this, [this](const QString& text) { say(text); });
     // A message is about the pack as it was: another pack clears it.
     connect(&session_, &PackSession::opened, this, [this] { say(QString()); });
 
@@ -171,6 +181,12 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, &checksDue_,
             qOverload<>(&QTimer::start));
     connect(checker_, &PackChecker::checked, this, &PackWindow::updateProgress);
+    progressToTell_.setSingleShot(true);
+    progressToTell_.setInterval(1000);
+    connect(&progressToTell_, &QTimer::timeout, this, [this] {
+        if (progress_->isVisible())
+            announce(this, static_cast<CheckProgress*>(progress_)->spokenText());
+    });
 
     resize(880, 780);
     updateTitle();
@@ -179,6 +195,38 @@ PackWindow::PackWindow(PackDocument& document, PackSession& session,
 }
 
 PackWindow::~PackWindow() = default;
+
+void PackWindow::focusCurrentRow() {
+    followCurrent();
+    if (list_->hasFocus())
+        tellCurrentRow();
+    else
+        list_->setFocus(Qt::OtherFocusReason);
+}
+
+void PackWindow::tellCurrentRow() {
+    const QModelIndex current = list_->currentIndex();
+    if (!current.isValid() || !list_->hasFocus())
+        return;
+    // The row's first cell, which reads the whole row.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list_);
+    QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface* first =
+        cells ? cells->cellAt(current.row(), PackListModel::Number) : nullptr;
+    const int child = first ? table->indexOfChild(first) : -1;
+    if (child < 0)
+        return;
+    QAccessibleEvent event(list_, QAccessible::Focus);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+bool PackWindow::eventFilter(QObject* watched, QEvent* event) {
+    // After Qt's own news of the table's focus, the row's.
+    if (watched == list_ && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, this, &PackWindow::tellCurrentRow);
+    return QWidget::eventFilter(watched, event);
+}
 
 QPushButton* PackWindow::button(const QString& text) const {
     for (QPushButton* b : buttons_)
@@ -196,10 +244,11 @@ void PackWindow::setZoom(int zoom) {
                                2 * curveArea_->frameWidth());
 }
 
-void PackWindow::say(const QString& text) {
+void PackWindow::say(const QString& text, const QString& spoken) {
     message_->setText(text);
     message_->setVisible(!text.isEmpty());
     message_->setAccessibleName(text);
+    announce(this, spoken.isEmpty() ? text : spoken);
 }
 
 QString PackWindow::savedText(const std::vector<Level>& levels) {
@@ -234,7 +283,12 @@ QString PackWindow::savedText(const std::vector<Level>& levels) {
 }
 
 void PackWindow::tellSaved() {
-    say(savedText(packLevels(document_.pack())));
+    const QString text = savedText(packLevels(document_.pack()));
+    // Heard with the file's name: "Saved levels.asm."
+    QString spoken = text;
+    if (spoken.startsWith(QStringLiteral("Saved.")))
+        spoken.replace(0, 5, QStringLiteral("Saved ") + document_.displayName());
+    say(text, spoken);
 }
 
 void PackWindow::followCurrent() {
@@ -274,6 +328,8 @@ void PackWindow::updateProgress() {
     }
     progress_->setRange(0, rows);
     progress_->setValue(answered);
+    if (answered < rows && progress_->isHidden())
+        progressToTell_.start();
     progress_->setVisible(answered < rows);
 }
 

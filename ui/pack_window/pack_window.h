@@ -52,12 +52,20 @@ class PackWindow : public QWidget {
     // The pictures' zoom (1 or more): the table's pictures and row height and the curve follow
     // it, all from PackListModel::thumbnailSize.
     void setZoom(int zoom);
-    // Shows `text` in the message line until the next.
-    void say(const QString& text);
+    // Shows `text` in the message line until the next, and tells a screen reader `spoken`
+    // (the same text when empty).
+    void say(const QString& text, const QString& spoken = {});
     // What Save says after writing the file: "Saved." and the levels with problems.
     static QString savedText(const std::vector<Level>& levels);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // After a command on the levels: the focus on the list, at its current row.
+    void focusCurrentRow();
+    // Tells a screen reader the list's current row, as the focused item.
+    void tellCurrentRow();
     void askForChecks();
     void updateProgress();
     void updateTitle();
@@ -79,7 +87,8 @@ class PackWindow : public QWidget {
     QWidget* notice_ = nullptr;
     QLabel* noticeText_ = nullptr;
     QList<QPushButton*> buttons_;
-    QTimer checksDue_; // one request for checks after a burst of edits or scrolling
+    QTimer checksDue_;      // one request for checks after a burst of edits or scrolling
+    QTimer progressToTell_; // checks still running a moment after they started are told
 };
 
 } // namespace quorvix

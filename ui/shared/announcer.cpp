@@ -34,12 +34,20 @@ void Announcer::announce(const QString& text) {
     gather_.start(std::clamp(kMaxGatherMs - int(since_.elapsed()), 0, kGatherMs));
 }
 
+void Announcer::withdraw(const QString& text) {
+    pending_.removeAll(text);
+    if (pending_.isEmpty())
+        gather_.stop();
+}
+
 void Announcer::speak() {
+    if (pending_.isEmpty())
+        return;
     if (pending_.size() == 1) {
         last_ = pending_.front();
     } else {
         for (QString& text : pending_)
-            if (!text.endsWith(QLatin1Char('.')))
+            if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QChar(0x2026)))
                 text += QLatin1Char('.');
         last_ = pending_.join(QLatin1Char(' '));
     }
@@ -56,6 +64,11 @@ void Announcer::speak() {
 void announce(QWidget* widget, const QString& text) {
     if (widget)
         Announcer::of(widget)->announce(text);
+}
+
+void withdraw(QWidget* widget, const QString& text) {
+    if (widget)
+        Announcer::of(widget)->withdraw(text);
 }
 
 } // namespace quorvix

@@ -25,6 +25,8 @@ class Announcer : public QWidget {
     explicit Announcer(QWidget* window);
 
     void announce(const QString& text);
+    // Takes back a text still waiting to be spoken, as when a later text says the same better.
+    void withdraw(const QString& text);
 
     // The announcer of `widget`'s window, made at the first call.
     static Announcer* of(QWidget* widget);
@@ -45,5 +47,7 @@ class Announcer : public QWidget {
 // Speaks `text` through the announcer of `widget`'s window. Any window of the program may call
 // it; nothing on screen changes.
 void announce(QWidget* widget, const QString& text);
+// Takes `text` back from `widget`'s window's announcer while it still waits.
+void withdraw(QWidget* widget, const QString& text);
 
 } // namespace quorvix

@@ -284,7 +284,8 @@ bool Form2::turn(int direction) {
     const int last = play_.last, moves = play_.maxt;
     if (!play_.tilt(direction) || host_.ending()) {
         if (!play_.turnRunning() && !host_.ending())
-            speech_->refused(direction, last, moves);
+            speech_->refused(direction, last, moves,
+                             outcome_->isHidden() ? QString() : outcome_->text());
         return false;
     }
     history_->push(std::move(before));

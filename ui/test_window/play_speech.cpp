@@ -33,8 +33,12 @@ void PlaySpeech::steppedBack(const QString& label, int blocks) {
     tell(QStringLiteral("Tilt taken back. ") + state);
 }
 
-void PlaySpeech::refused(int direction, int last, int movesLeft) {
-    const QString reason = refusalReason(direction, last, movesLeft);
+void PlaySpeech::refused(int direction, int last, int movesLeft, const QString& outcome) {
+    QString reason = refusalReason(direction, last, movesLeft);
+    // The screen says how the play ended, "Cleared in 3" over "No moves left": so does the
+    // refusal.
+    if (!reason.isEmpty() && !outcome.isEmpty() && outcome != reason)
+        reason += QStringLiteral(". ") + outcome;
     if (reason.isEmpty() || (justTilted_ && direction == last) || reason == lastRefusal_)
         return;
     lastRefusal_ = reason;

@@ -23,8 +23,9 @@ class PlaySpeech : public QObject {
                 const QString& label);
     // Backspace or Ctrl+Z took the last tilt back, the moves label now `label`.
     void steppedBack(const QString& label, int blocks);
-    // The turn's rules refused a tilt in `direction` with `last` and `movesLeft` as they were.
-    void refused(int direction, int last, int movesLeft);
+    // The turn's rules refused a tilt in `direction` with `last` and `movesLeft` as they were;
+    // `outcome` is the word over the board on how the play ended, empty while none shows.
+    void refused(int direction, int last, int movesLeft, const QString& outcome = {});
 
   private:
     void tell(const QString& text);
