@@ -48,7 +48,7 @@ PackTable::PackTable(PackListModel& model, QWidget* parent) : QTableView(parent)
     // A new order on screen keeps the current row in view.
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, [this] {
         if (currentIndex().isValid())
-            scrollTo(currentIndex());
+            scrollToRow(currentIndex());
     });
 }
 
@@ -86,7 +86,23 @@ void PackTable::showLevel(int level) {
     const QModelIndex want = proxy_->mapFromSource(model_.index(level, PackListModel::Caption));
     if (currentIndex().row() != want.row() || !currentIndex().isValid())
         setCurrentIndex(want);
-    scrollTo(want);
+    scrollToRow(want);
+}
+
+void PackTable::scrollToRow(const QModelIndex& index) {
+    const int across = horizontalScrollBar()->value();
+    scrollTo(index);
+    horizontalScrollBar()->setValue(across);
+}
+
+int PackTable::wantedWidth() const {
+    int columns = 0;
+    for (int c = 0; c + 1 < model_.columnCount(); ++c)
+        columns += columnWidth(c);
+    const QFontMetrics metrics(font());
+    columns += metrics.horizontalAdvance(QStringLiteral("no blocks at all; caption also used"));
+    return columns + verticalScrollBar()->sizeHint().width() + 2 * frameWidth() +
+           (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
 }
 
 std::vector<int> PackTable::levelsOnScreen() const {

@@ -32,12 +32,17 @@ class PackTable : public QTableView {
     std::vector<int> levelsOnScreen() const;
     // The row height and column widths for the model's zoom.
     void followZoom();
+    // As wide as every column needs at this zoom, a short problem included, without scrolling.
+    int wantedWidth() const;
 
   signals:
     // The author chose another row.
     void levelChosen(int level);
 
   private:
+    // Scrolls the row of this index into view, the columns left where the author put them.
+    void scrollToRow(const QModelIndex& index);
+
     PackListModel& model_;
     QSortFilterProxyModel* proxy_;
 };

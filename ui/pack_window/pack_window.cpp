@@ -242,6 +242,12 @@ void PackWindow::setZoom(int zoom) {
     curveArea_->setFixedHeight(curve_->height() +
                                curveArea_->horizontalScrollBar()->sizeHint().height() +
                                2 * curveArea_->frameWidth());
+    // Wider where the columns grew (the screen's edge, where it comes first, is kept by whoever
+    // places the window).
+    const QMargins around = layout() ? layout()->contentsMargins() : QMargins();
+    const int wanted = list_->wantedWidth() + around.left() + around.right();
+    if (width() < wanted)
+        resize(wanted, height());
 }
 
 void PackWindow::say(const QString& text, const QString& spoken) {
