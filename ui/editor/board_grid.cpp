@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace quorvix {
@@ -41,11 +43,13 @@ void GridCell::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const int z = zoom();
     if (!note_.isEmpty()) {
+        // Digits about 7 pixels high at zoom 1, in the cell's bottom right corner.
         QFont small = font();
-        small.setPixelSize(8 * z);
+        small.setPixelSize(10 * z);
+        small.setBold(true);
         p.setFont(small);
-        const int w = p.fontMetrics().horizontalAdvance(note_) + 2 * z;
-        const QRect patch(width() - z - w, height() - 10 * z, w, 9 * z);
+        const int w = std::min(p.fontMetrics().horizontalAdvance(note_) + 2 * z, width() - 2 * z);
+        const QRect patch(width() - z - w, height() - 12 * z, w, 11 * z);
         p.fillRect(patch, noteBack_);
         p.setPen(noteInk_);
         p.drawText(patch, Qt::AlignCenter, note_);
