@@ -232,9 +232,9 @@ def editor_and_pack(orca, wid1):
               wait=15)
     orca.step("Tab to Discard", keys("Tab"), ["Discard push button"])
     orca.step("the pack opens", keys("space"),
-              ["Level Pack \u2014 pack.asm", "1. Level1_0"], wait=15)
+              ["Level Pack \u2014 pack.asm", "1 of 3: Level1_0"], wait=15)
     title = "Level Pack \u2014 pack.asm"
-    orca.step("Down the table", keys("Down"), ["2. Level1_1"])
+    orca.step("Down the table", keys("Down"), ["2 of 3: Level1_1"])
     # Tab leaves the table for the buttons.
     said = orca.step("Tab out of the table", keys("Tab"), [])
     for _ in range(8):
@@ -243,7 +243,7 @@ def editor_and_pack(orca, wid1):
         said = orca.step("Tab", keys("Tab"), [])
     else:
         fail("Tab never reached Delete Level")
-    orca.step("Space deletes", keys("space"), ["2. Level1_2"])
+    orca.step("Space deletes", keys("space"), ["2 of 2: Level1_2"])
     # The focus is on the table now: a second Space deletes nothing.
     orca.step("Space on the table", keys("space"), [])
     rows = pack_rows(title)
@@ -252,7 +252,7 @@ def editor_and_pack(orca, wid1):
     orca.step("Ctrl+S saves", keys("ctrl+s"), ["Saved pack.asm."])
     orca.step("Ctrl+Shift+S", keys("ctrl+shift+s"), ["Save Pack As"])
     orca.step("the file chooser is cancelled", keys("Escape"),
-              ["Level Pack \u2014 pack.asm", "2. Level1_2"], never=["Quorvix Level Editor frame"])
+              ["Level Pack \u2014 pack.asm", "2 of 2: Level1_2"], never=["Quorvix Level Editor frame"])
 
 
 def main():

@@ -65,9 +65,9 @@ def find(root, test):
 
 
 def rows(window):
-    # The table's first cell of each row reads the whole row: "N. caption" and the results.
+    # The table's first cell of each row reads the whole row: "N of M: caption" and the results.
     return [c for c in find(window, lambda c: c.getRoleName() == "table cell"
-                            and re.match(r"^\d+\. ", c.name or ""))]
+                            and re.match(r"^\d+ of \d+: ", c.name or ""))]
 
 
 def labels(path):
@@ -94,11 +94,11 @@ def main():
     path = sys.argv[1]
     window = until("no Level Pack window", pack_window)
     want = [
-        "1. Level1_0\nClears in 3 of 4",
-        "2. Level1_1\nUnsolvable in 6",
-        "3. Level1_2\nClears in 1 of 3; password \"GKOW\" would be refused by Save: "
+        "1 of 4: Level1_0, Clears in 3 of 4",
+        "2 of 4: Level1_1, Unsolvable in 6",
+        "3 of 4: Level1_2, Clears in 1 of 3; password \"GKOW\" would be refused by Save: "
         "character 3 is not one of BCDFGHJKLMNPQRSTVWXZ1234567",
-        "4. Level1_0\nUnsolvable in 2; caption also used by level 1",
+        "4 of 4: Level1_0, Unsolvable in 2; caption also used by level 1",
     ]
     until(f"the rows read {[r.name for r in rows(window)]}, not {want}",
           lambda: [r.name for r in rows(window)] == want, 30)
@@ -119,7 +119,7 @@ def main():
         xdo("mousemove", str(x3), str(y3 + (box1.y + 4 - y3) * step // 10))
     xdo("mouseup", "1")
     until("the drag moved nothing",
-          lambda: rows(window)[0].name.startswith("1. Level1_2"))
+          lambda: rows(window)[0].name.startswith("1 of 4: Level1_2"))
     xdo("key", "ctrl+s")
     saved(path, ["Level1_2", "Level1_1", "Level1_0", "Level1_0"], "drag")
 

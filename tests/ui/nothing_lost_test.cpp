@@ -682,9 +682,9 @@ class NothingLostTest : public QObject {
                     .data()
                     .toString()
                     .size() < 300);
-        QVERIFY(shown.startsWith("2. hhhh"));
+        QVERIFY(shown.startsWith("2 of 2: hhhh"));
         QVERIFY2(shown.size() < 300, qPrintable(QString::number(shown.size())));
-        QVERIFY(shown.contains(QStringLiteral("\u2026\n")));
+        QVERIFY(shown.contains(QStringLiteral("\u2026, ")));
         QVERIFY(row.data(Qt::ToolTipRole).toString().size() < 1000);
         QVERIFY(row.data(Qt::AccessibleTextRole).toString().size() < 300);
         doc().select(1);

@@ -175,7 +175,7 @@ class PackUiTest : public QObject {
             out << QString::fromStdString(doc().level(i).caption);
         return out;
     }
-    // A row as a screen reader hears its first cell: number, caption, check and problems.
+    // A row as a screen reader hears its first cell: its place, caption, check and problems.
     QString row(int i) const {
         return editor.packWindow()
             ->model()
@@ -225,7 +225,7 @@ class PackUiTest : public QObject {
         editor->Text1()->setText(QStringLiteral("Two_b"));
         QCOMPARE(doc().level(1).caption, std::string("Two_b"));
         QCOMPARE(doc().level(1).board.at(63), Wall);
-        QVERIFY(row(1).startsWith(QStringLiteral("2. Two_b\n")));
+        QVERIFY(row(1).startsWith(QStringLiteral("2 of 3: Two_b, ")));
         QVERIFY(doc().isModified());
         QVERIFY(editor->isWindowModified());
         QVERIFY(editor->windowTitle().startsWith(QStringLiteral("levels.asm[*]")));
@@ -527,7 +527,7 @@ class PackUiTest : public QObject {
         QAccessibleInterface* third = rows->tableInterface()->cellAt(2, PackListModel::Number);
         QVERIFY(third);
         QCOMPARE(third->text(QAccessible::Name),
-                 QStringLiteral("3. One1\nClears in 0 of 4; no blocks at all"));
+                 QStringLiteral("3 of 4: One1, Clears in 0 of 4; no blocks at all"));
         window->progress()->setRange(0, 5);
         window->progress()->setValue(2);
         QCOMPARE(QAccessible::queryAccessibleInterface(window->progress())->text(QAccessible::Name),
@@ -543,13 +543,13 @@ class PackUiTest : public QObject {
     void everyRowShowsItsCheckPasswordAndDuplicateCaption() {
         openPack();
         // The problems in quorvix-check's words; a repeated caption names the level before.
-        QTRY_COMPARE_WITH_TIMEOUT(row(0), QStringLiteral("1. One\nClears in 2 of 4"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(row(0), QStringLiteral("1 of 3: One, Clears in 2 of 4"), 20000);
         const QString refused = QStringLiteral("password \"GKOW\" would be refused by Save: "
                                                "character 3 is not one of "
                                                "BCDFGHJKLMNPQRSTVWXZ1234567");
-        QTRY_COMPARE(row(1), QStringLiteral("2. Two\nClears in 1 of 3; ") + refused);
+        QTRY_COMPARE(row(1), QStringLiteral("2 of 3: Two, Clears in 1 of 3; ") + refused);
         QTRY_COMPARE(row(2),
-                     QStringLiteral("3. One\nUnsolvable in 5; caption also used by level 1"));
+                     QStringLiteral("3 of 3: One, Unsolvable in 5; caption also used by level 1"));
         QTRY_VERIFY(editor.packWindow()->progress()->isHidden());
         // A row with a problem: the whole text in its tooltip and accessible description, an
         // icon, and a background apart from the others' in grey too.
@@ -598,8 +598,8 @@ class PackUiTest : public QObject {
         // Renamed, the first is no longer a duplicate; its check stays.
         doc().select(0);
         editor->Text1()->setText(QStringLiteral("Three"));
-        QCOMPARE(row(0), QStringLiteral("1. Three\nClears in 2 of 4"));
-        QCOMPARE(row(2), QStringLiteral("3. One\nUnsolvable in 5"));
+        QCOMPARE(row(0), QStringLiteral("1 of 3: Three, Clears in 2 of 4"));
+        QCOMPARE(row(2), QStringLiteral("3 of 3: One, Unsolvable in 5"));
     }
 
     // Save writes the pack as it is, then says in the pack window which levels have problems,
@@ -904,11 +904,11 @@ class PackUiTest : public QObject {
         QVERIFY(editor.packWindow()->curve()->levels().at(0).pending);
         QElapsedTimer clock;
         clock.start();
-        while (row(0) != QStringLiteral("1. Hard1\nUnsolvable in 99") && clock.elapsed() < 90000) {
+        while (row(0) != QStringLiteral("1 of 1: Hard1, Unsolvable in 99") && clock.elapsed() < 90000) {
             QVERIFY2(!row(0).contains(QStringLiteral("Unproven")), qPrintable(row(0)));
             QTest::qWait(20);
         }
-        QCOMPARE(row(0), QStringLiteral("1. Hard1\nUnsolvable in 99"));
+        QCOMPARE(row(0), QStringLiteral("1 of 1: Hard1, Unsolvable in 99"));
         QTRY_COMPARE_WITH_TIMEOUT(editor->label(6)->text(), QStringLiteral("Unsolvable in 99"),
                                   60000);
     }

@@ -208,10 +208,11 @@ QVariant PackListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole: return column == Picture ? QVariant() : display(row, column);
     case Qt::AccessibleTextRole:
-        // The first cell reads the whole row, as a list's item did.
+        // The first cell reads the whole row, its place among the others first.
         if (column == Number)
-            return QStringLiteral("%1. %2\n%3")
+            return QStringLiteral("%1 of %2: %3, %4")
                 .arg(row + 1)
+                .arg(rowCount())
                 .arg(shown(document_.level(row).caption), result(row));
         if (column == Picture)
             return QStringLiteral("Picture");
