@@ -7,19 +7,11 @@ set -euo pipefail
 editor=$1
 assets=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
 pid=
 . "$here/display.sh"
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    stop_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "zoom e2e: FAIL: $*" >&2
-    exit 1
-}
+e2e_begin
+e2e_name="zoom e2e"
+e2e_more_cleanup() { if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; }
 
 XVFB_SCREEN=1600x1200 start_display
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
