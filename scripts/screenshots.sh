@@ -59,15 +59,8 @@ shoot() { # file
     echo "$1: $(identify -format '%wx%h' "$1")"
 }
 
-# A level with walls around, pasted in as a listing, as Paste Level reads one.
-row() { printf '.db %s\r\n' "$1"; }
-{
-    printf 'Cavern_3:\r\n'
-    row '$11,$11,$11,$11'; row '$13,$02,$00,$41'; row '$10,$11,$01,$01'
-    row '$10,$05,$00,$01'; row '$14,$01,$00,$31'; row '$10,$10,$01,$51'
-    row '$12,$00,$00,$01'; row '$11,$11,$11,$11'
-    printf '.db 9\r\n.db "GKMW"'
-} >"$work/level.asm"
+# A level with walls around, pasted in as a listing.
+cavern_level >"$work/level.asm"
 xclip -selection clipboard -i "$work/level.asm" >/dev/null 2>&1 # it stays to serve the paste
 xdotool key ctrl+v
 settle

@@ -46,6 +46,14 @@ stop_display() {
     x_pids=()
 }
 
+cavern_level() { # the level the README's pictures show: its listing, as Paste Level reads one
+    local rows=('$11,$11,$11,$11' '$13,$02,$00,$41' '$10,$11,$01,$01' '$10,$05,$00,$01'
+        '$14,$01,$00,$31' '$10,$10,$01,$51' '$12,$00,$00,$01' '$11,$11,$11,$11') r
+    printf 'Cavern_3:\r\n'
+    for r in "${rows[@]}"; do printf '.db %s\r\n' "$r"; done
+    printf '.db 9\r\n.db "GKMW"'
+}
+
 window() { # title: the window id once it is mapped
     xdotool search --sync --onlyvisible --name "^$1\$" | head -n1
 }

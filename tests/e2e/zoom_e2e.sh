@@ -18,14 +18,7 @@ export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_H
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME/quorvix"
 
-row() { printf '.db %s\r\n' "$1"; }
-{
-    printf 'Cavern_3:\r\n'
-    row '$11,$11,$11,$11'; row '$13,$02,$00,$41'; row '$10,$11,$01,$01'
-    row '$10,$05,$00,$01'; row '$14,$01,$00,$31'; row '$10,$10,$01,$51'
-    row '$12,$00,$00,$01'; row '$11,$11,$11,$11'
-    printf '.db 9\r\n.db "GKMW"'
-} >"$work/level.asm"
+cavern_level >"$work/level.asm"
 want=1111111113020041101101011005000114010031101001511200000111111111
 
 start_editor() { # zoom [environment...] [-]: the editor at that zoom, the level pasted unless -

@@ -7,6 +7,7 @@
 #include "pack_document.h"
 #include "pack_list_model.h"
 #include "pack_session.h"
+#include "pack_suite.h"
 #include "pack_window.h"
 #include "recovery_file.h"
 #include "scripted_questions.h"
@@ -33,7 +34,10 @@
 
 using namespace quorvix;
 using quorvix::testing::FakeHost;
+using quorvix::testing::readAll;
+using quorvix::testing::run;
 using quorvix::testing::ScriptedQuestions;
+using quorvix::testing::writeFile;
 
 namespace {
 
@@ -68,39 +72,11 @@ QByteArray packText() {
            bytes(formatListing(kSecond)) + "\r\n";
 }
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-bool writeFile(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
 } // namespace
 
-class NothingLostTest : public QObject {
+class NothingLostTest : public QObject, quorvix::testing::PackSuite {
     Q_OBJECT
 
-    FakeHost* host = nullptr;
-    EditorFixture editor;
-    ScriptedQuestions* questions = nullptr;
-    std::unique_ptr<QTemporaryDir> dir;
-    QString file;
-
-    void start() {
-        host = editor.start<FakeHost>();
-        auto scripted = std::make_unique<ScriptedQuestions>();
-        questions = scripted.get();
-        editor->packs()->setQuestions(std::move(scripted));
-    }
     void openPack(const QByteArray& text = packText()) {
         QVERIFY(writeFile(file, text));
         QVERIFY(editor->packs()->openFile(file));
@@ -131,15 +107,8 @@ class NothingLostTest : public QObject {
 
   private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        file = QDir(dir->path()).canonicalPath() + QStringLiteral("/levels.asm");
-        start();
-    }
-    void cleanup() {
-        editor.reset();
-        QDir(RecoveryFile::folder()).removeRecursively();
-    }
+    void init() { startInNewFolder(true); }
+    void cleanup() { stop(); }
 
     // A caption typed to read as a comment is refused at Save, the file untouched, the level
     // shown with the reason in the live check's place.

@@ -9,6 +9,7 @@
 #include "pack_document.h"
 #include "pack_list_model.h"
 #include "pack_session.h"
+#include "pack_suite.h"
 #include "pack_table.h"
 #include "pack_window.h"
 #include "recovery_file.h"
@@ -42,7 +43,10 @@
 
 using namespace quorvix;
 using quorvix::testing::FakeHost;
+using quorvix::testing::readAll;
+using quorvix::testing::run;
 using quorvix::testing::ScriptedQuestions;
+using quorvix::testing::writeFile;
 
 namespace {
 
@@ -130,39 +134,11 @@ QString trapsWords(int traps, int forced) {
         .arg(forced == 1 ? "forced step" : "forced steps");
 }
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-bool run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 } // namespace
 
-class PackUiTest : public QObject {
+class PackUiTest : public QObject, quorvix::testing::PackSuite {
     Q_OBJECT
 
-    FakeHost* host = nullptr;
-    EditorFixture editor;
-    ScriptedQuestions* questions = nullptr;
-    std::unique_ptr<QTemporaryDir> dir;
-    QString file;
-
-    void start() {
-        host = editor.start<FakeHost>();
-        auto scripted = std::make_unique<ScriptedQuestions>();
-        questions = scripted.get();
-        editor->packs()->setQuestions(std::move(scripted));
-    }
     void openPack(const QByteArray& text = packText()) {
         QVERIFY(writeFile(file, text));
         QVERIFY(editor->packs()->openFile(file));
@@ -199,15 +175,8 @@ class PackUiTest : public QObject {
 
   private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        file = dir->filePath(QStringLiteral("levels.asm"));
-        start();
-    }
-    void cleanup() {
-        editor.reset();
-        QDir(RecoveryFile::folder()).removeRecursively();
-    }
+    void init() { startInNewFolder(false); }
+    void cleanup() { stop(); }
 
     void editsGoToTheChosenLevelAndSaveKeepsTheRestOfTheFile() {
         QCOMPARE(editor->windowTitle(), QStringLiteral("Quorvix Level Editor"));
@@ -904,7 +873,8 @@ class PackUiTest : public QObject {
         QVERIFY(editor.packWindow()->curve()->levels().at(0).pending);
         QElapsedTimer clock;
         clock.start();
-        while (row(0) != QStringLiteral("1 of 1: Hard1, Unsolvable in 99") && clock.elapsed() < 90000) {
+        while (row(0) != QStringLiteral("1 of 1: Hard1, Unsolvable in 99") &&
+               clock.elapsed() < 90000) {
             QVERIFY2(!row(0).contains(QStringLiteral("Unproven")), qPrintable(row(0)));
             QTest::qWait(20);
         }
