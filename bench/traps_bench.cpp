@@ -94,7 +94,7 @@ void BM_CheckWithTraps(benchmark::State& state) {
             const SolveResult result = solve(c.board, options);
             states += result.states;
             if (traps && result.solved()) {
-                const TrapsResult t = countTraps(c.board, result.moves, options);
+                const TrapsResult t = countTraps(c.board, result, options);
                 subStates += t.states;
                 counted += t.traps;
             }

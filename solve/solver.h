@@ -54,6 +54,10 @@ struct SolveResult {
     SolveStatus status = SolveStatus::Unsolvable;
     GiveUpReason reason = GiveUpReason::None;
     std::vector<int> moves; // directions 1..4, when Solved
+    // When Solved, one for each of `moves`: bit d is set for every direction d allowed at that
+    // step whose tilt there still leads to a shortest solution, the step's own move among them.
+    // Any other tilt there needs more moves than the rest of `moves` to clear the board.
+    std::vector<std::uint8_t> leadingTilts;
     // When Solved: how many distinct move sequences of the shortest length clear the board,
     // at most 2^64 - 1 (a count beyond it is given as that).
     std::uint64_t shortestSolutions = 0;

@@ -206,8 +206,12 @@ void proveAll(std::vector<Job>& jobs, const TiltEngine& engine, const LoneBlockT
             proveBig(*job, engine, options, threads, options.memoryBudget);
 }
 
+// Marks a tilt of `tilts` that needs no proof.
+constexpr int kWins = -1, kLoses = -2;
+
+// `leading`, when given, is solve()'s leadingTilts for `solution`.
 TrapsResult count(const Board& board, const std::vector<int>& solution,
-                  const SolveOptions& options) {
+                  const std::vector<std::uint8_t>* leading, const SolveOptions& options) {
     TrapsResult result;
     const TiltEngine engine(board);
     const int steps = static_cast<int>(solution.size());
@@ -236,17 +240,36 @@ TrapsResult count(const Board& board, const std::vector<int>& solution,
         return kNever;
     };
 
-    // Each tilt of each step that may lose, as the job that proves the board it leaves; -1
-    // for one that wins for certain, the solution's own among them.
+    // The solver's marks hold only for the solution they came with.
+    if (leading && leading->size() != solution.size())
+        leading = nullptr;
+    for (int step = 0; leading && step < steps; ++step)
+        if (!((*leading)[step] & (1u << solution[step])))
+            leading = nullptr;
+    // A solution as short as the limit leaves no move to spare: a tilt that does not lead to a
+    // shortest solution cannot clear the board in the moves left.
+    const bool noSpareMove = steps == options.moveLimit;
+
+    // Each tilt of each step that may lose, as the job that proves the board it leaves; kWins
+    // for one that wins for certain, the solution's own among them, and kLoses for one that
+    // loses for certain.
     std::vector<std::array<int, 5>> tilts(static_cast<std::size_t>(steps));
     std::vector<Job> jobs;
     last = options.lastDirection;
     for (int step = 0; step < steps; ++step) {
         const int left = options.moveLimit - step - 1; // moves left after this step's tilt
-        tilts[step].fill(-1);
+        tilts[step].fill(kWins);
         for (int d = 1; d <= 4; ++d) {
             if (d == last || d == solution[step])
                 continue;
+            if (leading) {
+                if ((*leading)[step] & (1u << d))
+                    continue;
+                if (noSpareMove) {
+                    tilts[step][d] = kLoses;
+                    continue;
+                }
+            }
             const State child{engine.tilt(path[step], d), d};
             if (TiltEngine::cleared(child.position) || alongSolution(child) <= left)
                 continue;
@@ -270,6 +293,8 @@ TrapsResult count(const Board& board, const std::vector<int>& solution,
             if (d == last)
                 continue;
             ++allowed;
+            if (tilts[step][d] == kLoses)
+                ++losing;
             if (tilts[step][d] < 0)
                 continue;
             const Job& job = jobs[tilts[step][d]];
@@ -294,12 +319,10 @@ TrapsResult count(const Board& board, const std::vector<int>& solution,
     return result;
 }
 
-} // namespace
-
-TrapsResult countTraps(const Board& board, const std::vector<int>& solution,
-                       const SolveOptions& options) {
+TrapsResult countGuarded(const Board& board, const std::vector<int>& solution,
+                         const std::vector<std::uint8_t>* leading, const SolveOptions& options) {
     try {
-        return count(board, solution, options);
+        return count(board, solution, leading, options);
     } catch (const std::exception&) {
         // The small proofs' tables, as the solver's own, want memory.
         TrapsResult result;
@@ -307,6 +330,22 @@ TrapsResult countTraps(const Board& board, const std::vector<int>& solution,
         result.reason = GiveUpReason::MemoryBudget;
         return result;
     }
+}
+
+} // namespace
+
+TrapsResult countTraps(const Board& board, const std::vector<int>& solution,
+                       const SolveOptions& options) {
+    return countGuarded(board, solution, nullptr, options);
+}
+
+TrapsResult countTraps(const Board& board, const SolveResult& solved, const SolveOptions& options) {
+    if (!solved.solved()) {
+        TrapsResult result;
+        result.complete = false;
+        return result;
+    }
+    return countGuarded(board, solved.moves, &solved.leadingTilts, options);
 }
 
 } // namespace quorvix

@@ -38,4 +38,11 @@ struct TrapsResult {
 TrapsResult countTraps(const Board& board, const std::vector<int>& solution,
                        const SolveOptions& options);
 
+// The same along solve()'s answer for this board and `options.lastDirection`, whose marks of
+// the tilts that lead to a shortest solution settle those tilts without a proof: with no move
+// to spare (a solution as long as the limit) every tilt is settled so, and the count costs
+// next to nothing beside the solve. An answer that is not Solved counts nothing and is not
+// complete.
+TrapsResult countTraps(const Board& board, const SolveResult& solved, const SolveOptions& options);
+
 } // namespace quorvix

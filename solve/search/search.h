@@ -61,7 +61,8 @@ struct Reached {
 // A solution found by following the marks, and how many there are.
 struct Shortest {
     std::vector<int> moves;
-    std::uint64_t count = 0; // saturating at 2^64 - 1
+    std::vector<std::uint8_t> leading; // see SolveResult::leadingTilts
+    std::uint64_t count = 0;           // saturating at 2^64 - 1
 };
 
 // The result of one breadth-first pass.
@@ -243,19 +244,30 @@ template <typename Key, typename Depth, typename Table, bool kHashed> class Sear
         for (int d = 1; d <= 4; ++d)
             if (d != last)
                 out.count = addWays(out.count, ways(engine_.tilt(start, d), d, 1, goal, above));
+        // Every tilt of each step is looked up, not only up to the first that leads: the others
+        // that lead are what a count of the traps along this solution needs, a few look-ups
+        // here against a search of their own each.
         Position p = start;
         for (int depth = 0; depth < goal; ++depth) {
+            std::uint8_t leading = 0;
+            Position next;
             for (int d = 1; d <= 4; ++d) {
                 if (d == last)
                     continue;
                 const Position child = engine_.tilt(p, d);
                 if (leads(child, d, depth + 1, goal)) {
-                    out.moves.push_back(d);
-                    p = child;
-                    last = d;
-                    break;
+                    if (!leading)
+                        next = child;
+                    leading |= static_cast<std::uint8_t>(1u << d);
                 }
             }
+            if (!leading)
+                break;
+            const int chosen = std::countr_zero(static_cast<unsigned>(leading));
+            out.moves.push_back(chosen);
+            out.leading.push_back(leading);
+            p = next;
+            last = chosen;
         }
         return out;
     }
@@ -842,6 +854,7 @@ SolveResult searchWith(const TiltEngine& engine, const LoneBlockTest* dead,
     reached.states = pass.states;
     Shortest found = search.shortest(engine.start(), options.lastDirection, pass.goal);
     result.moves = std::move(found.moves);
+    result.leadingTilts = std::move(found.leading);
     result.shortestSolutions = found.count;
     result.status = SolveStatus::Solved;
     return result;

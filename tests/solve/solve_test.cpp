@@ -415,6 +415,22 @@ TEST(Solve, CountsTheShortestSolutionsAsTryingEverySequenceDoes) {
             ASSERT_EQ(static_cast<int>(got.moves.size()), want.length) << b.picture();
             ASSERT_EQ(got.shortestSolutions, want.sequences)
                 << b.picture() << "last " << options.lastDirection << ", " << threads << " threads";
+            // At each step of the solution, the tilts marked as leading are those from which
+            // the rest of its moves still clear the board.
+            ASSERT_EQ(got.leadingTilts.size(), got.moves.size());
+            Board at = b;
+            int before = options.lastDirection;
+            for (std::size_t step = 0; step < got.moves.size(); ++step) {
+                const int rest = want.length - static_cast<int>(step) - 1;
+                unsigned leading = 0;
+                for (int d = 1; d <= 4; ++d)
+                    if (d != before && clearingSequences(playTilt(at, d), d, rest) > 0)
+                        leading |= 1u << d;
+                ASSERT_EQ(got.leadingTilts[step], leading)
+                    << b.picture() << "step " << step << ", " << threads << " threads";
+                at = playTilt(at, got.moves[step]);
+                before = got.moves[step];
+            }
         }
         if (want.length > 0) {
             ++solved;
@@ -564,6 +580,7 @@ TEST(Solve, EveryKeyWidthGivesTheSameAnswers) {
             options.threads = 3;
             const SolveResult far = solve(b, options);
             EXPECT_EQ(far.moves, near.moves) << b.picture();
+            EXPECT_EQ(far.leadingTilts, near.leadingTilts) << b.picture();
             EXPECT_EQ(far.shortestSolutions, near.shortestSolutions) << b.picture();
             EXPECT_EQ(far.states, near.states) << b.picture();
         }
@@ -604,6 +621,7 @@ TEST(Solve, WideLayersLeftInTheTablesGiveTheSameAnswers) {
             options.threads = threads;
             const SolveResult got = solve(b, options);
             EXPECT_EQ(got.moves, want.moves) << picture << threads << " threads";
+            EXPECT_EQ(got.leadingTilts, want.leadingTilts) << picture << threads << " threads";
             EXPECT_EQ(got.shortestSolutions, want.shortestSolutions) << picture;
             EXPECT_EQ(got.states, want.states) << picture;
         }
@@ -669,6 +687,7 @@ TEST(Solve, PruningKeepsTheAnswerAndTheFirstShortestSolution) {
 void expectSame(const SolveResult& a, const SolveResult& b, const std::string& what) {
     EXPECT_EQ(a.status, b.status) << what;
     EXPECT_EQ(a.moves, b.moves) << what;
+    EXPECT_EQ(a.leadingTilts, b.leadingTilts) << what;
     EXPECT_EQ(a.shortestSolutions, b.shortestSolutions) << what;
     EXPECT_EQ(a.states, b.states) << what;
     EXPECT_EQ(a.provenDepth, b.provenDepth) << what;

@@ -80,7 +80,7 @@ class TrapsAgainstBruteForce : public ::testing::TestWithParam<int> {};
 TEST_P(TrapsAgainstBruteForce, OnSmallLevels) {
     std::mt19937 rng(36);
     std::uniform_int_distribution<int> limit(2, 7);
-    int levels = 0, traps = 0, forced = 0;
+    int levels = 0, traps = 0, forced = 0, spare = 0;
     while (levels < 200) {
         const Board board = smallLevel(rng);
         SolveOptions options;
@@ -90,21 +90,29 @@ TEST_P(TrapsAgainstBruteForce, OnSmallLevels) {
         if (!solved.solved() || solved.moves.empty())
             continue;
         ++levels;
-        const TrapsResult result = countTraps(board, solved.moves, options);
         const Counted expected = bruteForce(board, solved.moves, options.moveLimit);
-        ASSERT_TRUE(result.complete);
-        ASSERT_EQ(result.losing, expected.losing) << board.picture();
-        ASSERT_EQ(result.forcedSteps, expected.forced) << board.picture();
         int sum = 0;
         for (const int n : expected.losing)
             sum += n;
-        EXPECT_EQ(result.traps, sum);
+        // Proving every tilt, and settling those the solver marked without a proof.
+        for (const TrapsResult& result :
+             {countTraps(board, solved.moves, options), countTraps(board, solved, options)}) {
+            ASSERT_TRUE(result.complete);
+            ASSERT_EQ(result.losing, expected.losing) << board.picture();
+            ASSERT_EQ(result.forcedSteps, expected.forced) << board.picture();
+            EXPECT_EQ(result.traps, sum);
+        }
+        spare += options.moveLimit > static_cast<int>(solved.moves.size());
         traps += sum;
         forced += static_cast<int>(expected.forced.size());
     }
     // The levels hold some of both, or the comparison would prove little.
     EXPECT_GT(traps, 20);
     EXPECT_GT(forced, 5);
+    // Levels with moves to spare, where the marks settle only the tilts that lead, and levels
+    // without, where they settle all.
+    EXPECT_GT(spare, 40);
+    EXPECT_GT(levels - spare, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, TrapsAgainstBruteForce, ::testing::Values(1, 4));
@@ -128,32 +136,69 @@ TEST(Traps, CountAgainstTheMovesLeft) {
 }
 
 // Sub-searches too big to be made without the solver: each losing tilt there checked against
-// a solve of its own.
+// a solve of its own, with no move to spare (the level's own limit, where the solver's marks
+// settle every tilt without a proof) and with one or two.
 TEST(Traps, AgreeWithTheSolverOnAnOrdinaryLevel) {
     const Board board = Board::fromPicture(testing::kOrdinary);
-    SolveOptions options;
-    options.moveLimit = 18;
-    const SolveResult solved = solve(board, options);
-    ASSERT_TRUE(solved.solved());
-    const TrapsResult result = countTraps(board, solved.moves, options);
-    ASSERT_TRUE(result.complete);
-    Board b = board;
-    int last = 0;
-    for (std::size_t step = 0; step < solved.moves.size(); ++step) {
-        int losing = 0;
-        for (int d = 1; d <= 4; ++d) {
-            if (d == last || d == solved.moves[step])
-                continue;
-            SolveOptions sub = options;
-            sub.moveLimit = options.moveLimit - static_cast<int>(step) - 1;
-            sub.lastDirection = d;
-            losing += !solve(playTilt(b, d), sub).solved();
+    for (const int limit : {18, 19, 20}) {
+        SolveOptions options;
+        options.moveLimit = limit;
+        const SolveResult solved = solve(board, options);
+        ASSERT_TRUE(solved.solved());
+        ASSERT_EQ(solved.moves.size(), 18u);
+        const TrapsResult proved = countTraps(board, solved.moves, options);
+        const TrapsResult marked = countTraps(board, solved, options);
+        ASSERT_TRUE(proved.complete);
+        ASSERT_TRUE(marked.complete);
+        Board b = board;
+        int last = 0;
+        for (std::size_t step = 0; step < solved.moves.size(); ++step) {
+            int losing = 0;
+            for (int d = 1; d <= 4; ++d) {
+                if (d == last || d == solved.moves[step])
+                    continue;
+                SolveOptions sub = options;
+                sub.moveLimit = options.moveLimit - static_cast<int>(step) - 1;
+                sub.lastDirection = d;
+                losing += !solve(playTilt(b, d), sub).solved();
+            }
+            EXPECT_EQ(proved.losing[step], losing) << "limit " << limit << ", step " << step;
+            EXPECT_EQ(marked.losing[step], losing) << "limit " << limit << ", step " << step;
+            b = playTilt(b, solved.moves[step]);
+            last = solved.moves[step];
         }
-        EXPECT_EQ(result.losing[step], losing) << "step " << step;
-        b = playTilt(b, solved.moves[step]);
-        last = solved.moves[step];
+        EXPECT_EQ(marked.forcedSteps, proved.forcedSteps) << "limit " << limit;
+        EXPECT_GT(proved.states, 4096u);
+        if (limit == 18)
+            EXPECT_EQ(marked.states, 0u) << "a tilt was proved";
+        else
+            EXPECT_GT(marked.states, 4096u);
     }
-    EXPECT_GT(result.states, 4096u);
+}
+
+// Marks that cannot belong to the moves (too few or too many, or the solution's own tilt not
+// among them) are not trusted: every tilt is proved instead.
+TEST(Traps, MarksOfAnotherSolutionAreNotTrusted) {
+    const Board board = Board::fromPicture(testing::kTwoMoves);
+    SolveOptions options;
+    options.threads = 1;
+    options.moveLimit = 2;
+    SolveResult solved = solve(board, options);
+    ASSERT_TRUE(solved.solved());
+    const TrapsResult want = countTraps(board, solved.moves, options);
+    ASSERT_TRUE(want.complete);
+    ASSERT_GT(want.traps, 0);
+    const std::vector<std::uint8_t> marks = solved.leadingTilts;
+    for (const std::vector<std::uint8_t>& wrong :
+         {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>(marks.size() + 1, 0x1E),
+          std::vector<std::uint8_t>(marks.size(), 0)}) {
+        solved.leadingTilts = wrong;
+        const TrapsResult got = countTraps(board, solved, options);
+        EXPECT_TRUE(got.complete);
+        EXPECT_EQ(got.losing, want.losing);
+    }
+    SolveResult unsolved;
+    EXPECT_FALSE(countTraps(board, unsolved, options).complete);
 }
 
 // A count that cannot finish says so instead of giving a number.

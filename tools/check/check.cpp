@@ -342,9 +342,9 @@ class Checker {
             if (options_.count)
                 count = QStringLiteral(" (%1; %2)")
                             .arg(q(shortestSolutionsText(shortest_)),
-                                 traps(level.board, result.moves, solveOptions, json));
+                                 traps(level.board, result, solveOptions, json));
             else if (options_.json)
-                traps(level.board, result.moves, solveOptions, json);
+                traps(level.board, result, solveOptions, json);
             if (!options_.json)
                 resultLine(QStringLiteral("%1: solvable in %2 of %3 moves%4: %5\n")
                                .arg(caption)
@@ -362,10 +362,10 @@ class Checker {
     }
 
     // Counts the traps along the solution into `json`; answers the words for the text line.
-    QString traps(const Board& board, const std::vector<int>& moves, SolveOptions solveOptions,
+    QString traps(const Board& board, const SolveResult& solved, SolveOptions solveOptions,
                   QJsonObject& json) {
         solveOptions.progress = nullptr;
-        const TrapsResult traps = countTraps(board, moves, solveOptions);
+        const TrapsResult traps = countTraps(board, solved, solveOptions);
         if (!traps.complete) {
             const bool stopped = traps.reason == GiveUpReason::Stopped;
             (stopped ? stopped_ : gaveUp_) = true;

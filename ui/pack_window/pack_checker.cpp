@@ -115,7 +115,7 @@ void PackChecker::run(std::stop_token stop) {
         verdict.trapsState = TrapsState::Pending;
         post(job.key, verdict, true);
         const TrapsResult traps =
-            again([&](const SolveOptions& o) { return countTraps(job.board, result.moves, o); },
+            again([&](const SolveOptions& o) { return countTraps(job.board, result, o); },
                   [](const TrapsResult& t) {
                       return !t.complete && t.reason == GiveUpReason::MemoryBudget;
                   });
