@@ -377,6 +377,28 @@ class AccessibilityTest : public QObject {
         QCOMPARE(nextSpoken(spoken), QStringLiteral("Caption warning gone"));
     }
 
+    // The what-if map changes every cell's words at once, twice over (while they are checked,
+    // then with the board's own length). Told as 64 changes each time, they flood a screen
+    // reader, which then drops what comes next, the window's notifications among them: the
+    // words are read when asked for, and no cell tells of their change.
+    void theWhatIfMapDoesNotFloodTheReader() {
+        setLevel(kPairs, QStringLiteral("4"));
+        editor->option(2)->click(); // wall
+        grid()->setFocus();
+        const std::size_t from = heard.size();
+        editor->actions().showWhatIf()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(editor->whatIfMap()->complete(), 20000);
+        QCoreApplication::processEvents();
+        int cellChanges = 0;
+        for (std::size_t i = from; i < heard.size(); ++i)
+            cellChanges += heard[i].type == QAccessible::DescriptionChanged &&
+                           heard[i].object->parent() == grid();
+        QCOMPARE(cellChanges, 0);
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(grid()->cell(12));
+        QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("Wall here: clears in 2"));
+        editor->actions().showWhatIf()->trigger();
+    }
+
     // Each completed tilt tells what vanished and what is left, and the board's description the
     // moves and blocks left; a refused tilt tells why, once for a run of the same refusal; the
     // second call of one press (the window and the focused button both see the key) tells nothing.

@@ -88,6 +88,12 @@ QAccessible::State BoardCellAccessible::state() const {
     return s;
 }
 
+QString BoardCellAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Description && !cell()->words().isEmpty())
+        return cell()->words();
+    return QAccessibleWidget::text(t);
+}
+
 int BoardCellAccessible::columnIndex() const {
     return cell()->index() % Board::kSide;
 }

@@ -55,6 +55,9 @@ class BoardCellAccessible : public QAccessibleWidget, public QAccessibleTableCel
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
+    // The description is the cell's words (what painting the palette's tile there would do),
+    // while it has any.
+    QString text(QAccessible::Text t) const override;
 
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }

@@ -32,10 +32,11 @@ void GridCell::setNote(const QString& text, const QColor& back, const QColor& in
 }
 
 void GridCell::setWords(const QString& text) {
-    if (text == words_)
-        return;
+    // Read by the cell's accessible when asked, without telling of the change: the what-if map
+    // changes every cell's words at once, and a screen reader flooded with 64 changes drops
+    // what comes next, the window's own notifications among them. The focused cell's news is
+    // told by the window.
     words_ = text;
-    setAccessibleDescription(text);
 }
 
 void GridCell::paintEvent(QPaintEvent* event) {
