@@ -1,8 +1,10 @@
 // What counting the traps adds to the check of a level: the check alone (solve within the
 // level's limit) and the check followed by the traps along its solution, side by side on the
 // same boards, one thread and every core. The boards are those the other benchmarks use as
-// ordinary levels: the live check's level of 19 moves, the ordinary level of 18, the example
-// pack's levels, and the pack benchmark's random levels (limits of 3 to 8).
+// ordinary levels: the live check's level of 19 moves (limit 20), the ordinary level of 18 at
+// its own limit and with one and six moves to spare, the example pack's levels, the README's
+// pack of eight generated levels (up to two moves to spare), and the pack benchmark's random
+// levels (limits of 3 to 8).
 #include "boards.h"
 #include "listing.h"
 #include "parse.h"
@@ -27,13 +29,13 @@ struct Case {
     int limit;
 };
 
-std::vector<Case> examplePack() {
-    std::ifstream in(QUORVIX_DOCS "/example-pack.asm", std::ios::binary);
+std::vector<Case> packFile(const char* name) {
+    std::ifstream in(std::string(QUORVIX_DOCS) + "/" + name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     const ParseResult parsed = parseListing(text.str());
     if (parsed.error || parsed.levels.empty())
-        throw std::runtime_error("cannot read the example pack");
+        throw std::runtime_error(std::string("cannot read ") + name);
     std::vector<Case> cases;
     for (const ParsedLevel& level : parsed.levels)
         cases.push_back({level.level.board, std::stoi(level.level.moveLimit)});
@@ -72,8 +74,10 @@ std::vector<Case> casesOf(int which) {
     switch (which) {
     case 0: return {{Board::fromPicture(testing::kNineteenMoves), 20}};
     case 1: return {{Board::fromPicture(testing::kOrdinary), 18}};
-    case 2: return {{Board::fromPicture(testing::kOrdinary), 24}};
-    case 3: return examplePack();
+    case 2: return {{Board::fromPicture(testing::kOrdinary), 19}};
+    case 3: return {{Board::fromPicture(testing::kOrdinary), 24}};
+    case 4: return packFile("example-pack.asm");
+    case 5: return packFile("design-pack.asm");
     default: return randomPack(100);
     }
 }
@@ -107,7 +111,7 @@ void BM_CheckWithTraps(benchmark::State& state) {
     state.counters["traps"] = counted;
 }
 void checkArgs(benchmark::internal::Benchmark* b) {
-    for (int which = 0; which <= 4; ++which)
+    for (int which = 0; which <= 6; ++which)
         for (const int threads : {1, 0})
             for (const int traps : {0, 1})
                 b->Args({which, threads, traps});

@@ -35,17 +35,60 @@ struct StateHash {
     }
 };
 
-// The answer of a proof small enough to be made here, without the solver's tables, whose
-// setting up costs more than a few hundred states take to search.
+// The positions along a solution, the start first and the cleared board last, found by
+// position in open addressing.
+class SolutionPath {
+  public:
+    SolutionPath(std::vector<Position> positions, const std::vector<int>& solution)
+        : positions_(std::move(positions)), solution_(solution),
+          slots_(std::bit_ceil(4 * positions_.size()), -1), mask_(slots_.size() - 1) {
+        for (std::size_t j = 0; j < positions_.size(); ++j) {
+            std::size_t i = spot(positions_[j]);
+            while (slots_[i] >= 0)
+                i = (i + 1) & mask_;
+            slots_[i] = static_cast<int>(j);
+        }
+    }
+
+    const Position& operator[](std::size_t j) const { return positions_[j]; }
+
+    // The moves that clear `s` by following the solution from a position on it: from step j
+    // on, the rest of the solution, provided its next tilt is not the one just made. kNever
+    // for a state on none.
+    int along(const State& s) const {
+        const int steps = static_cast<int>(solution_.size());
+        int best = kNever;
+        for (std::size_t i = spot(s.position); slots_[i] >= 0; i = (i + 1) & mask_) {
+            const int j = slots_[i];
+            if (positions_[j] == s.position && (j == steps || solution_[j] != s.last))
+                best = std::min(best, steps - j);
+        }
+        return best;
+    }
+
+  private:
+    std::size_t spot(const Position& p) const { return StateHash{}(State{p, 0}) & mask_; }
+    std::vector<Position> positions_;
+    const std::vector<int>& solution_;
+    std::vector<int> slots_; // indices into positions_, -1 for free
+    std::size_t mask_;
+};
+
+// The answer of a proof made here, without the solver's tables, whose setting up costs more
+// than a few hundred states take to search; and which, unlike the solver, knows the
+// solution: a state on it clears by following the rest.
 struct SmallProof {
-    enum { Cleared, NotCleared, TooBig } outcome;
-    int moves = 0; // when Cleared, the fewest
+    enum { Cleared, NotCleared, TooBig, Stopped } outcome;
+    int moves = 0; // when Cleared: within the job's `sure`, or the fewest
     std::uint64_t states = 0;
 };
 
-// At most this many states (some 64 bytes each with the table's own) before the solver takes
-// over.
+// The states (some 64 bytes each with the table's own, and up to as much again in the layers)
+// a proof made on the caller's thread takes before it is left to the others; those take up to
+// kMostStates, within their share of the budget, before the solver takes over.
 constexpr std::size_t kSmallStates = 4096;
+constexpr std::size_t kMostStates = std::size_t{1} << 18;
+constexpr std::size_t kBytesPerState = 160;
 
 // The states a small proof has met, in open addressing: cleared in one pass, never freed
 // between the proofs of one count.
@@ -92,9 +135,11 @@ class SeenStates {
 };
 
 // Breadth first from `start`, as the solver searches: the fewest tilts within `limit` that
-// clear the board.
+// clear the board; or, once a state met on the way clears along the solution within `sure`
+// tilts of the start, that many. At most `most` states.
 SmallProof proveSmall(const TiltEngine& engine, const LoneBlockTest& dead, const State& start,
-                      int limit, SeenStates& seen) {
+                      int limit, int sure, const SolutionPath& path, std::size_t most,
+                      const std::stop_token& stop, SeenStates& seen) {
     SmallProof proof{SmallProof::NotCleared};
     if (TiltEngine::cleared(start.position)) {
         proof.outcome = SmallProof::Cleared;
@@ -118,12 +163,19 @@ SmallProof proveSmall(const TiltEngine& engine, const LoneBlockTest& dead, const
                     proof.states = seen.size();
                     return proof;
                 }
-                if (depth < limit && !dead.dead(child.position) && seen.insert(child))
-                    next.push_back(child);
+                if (depth >= limit || dead.dead(child.position) || !seen.insert(child))
+                    continue;
+                if (const int rest = path.along(child); rest <= sure - depth) {
+                    proof.outcome = SmallProof::Cleared;
+                    proof.moves = depth + rest;
+                    proof.states = seen.size();
+                    return proof;
+                }
+                next.push_back(child);
             }
         }
-        if (seen.size() > kSmallStates) {
-            proof.outcome = SmallProof::TooBig;
+        if (seen.size() > most || stop.stop_requested()) {
+            proof.outcome = seen.size() > most ? SmallProof::TooBig : SmallProof::Stopped;
             proof.states = seen.size();
             return proof;
         }
@@ -137,6 +189,7 @@ SmallProof proveSmall(const TiltEngine& engine, const LoneBlockTest& dead, const
 struct Job {
     State state;
     int left = 0; // the most moves left that any of those tilts has
+    int sure = 0; // the fewest
     // The answer.
     bool done = false, cleared = false;
     int moves = 0; // when cleared, the fewest
@@ -163,45 +216,66 @@ void proveBig(Job& job, const TiltEngine& engine, const SolveOptions& options, i
     job.moves = static_cast<int>(proof.moves.size());
 }
 
-// The small proofs first, one after another: most jobs are over in microseconds. The rest side
-// by side, one thread each and an equal share of the budget, on up to `threads` threads; those
-// that outgrow their share are proved again one at a time with all of both.
+// Proves the jobs, most of which are over in microseconds, on up to `threads` threads: each
+// first here, without the solver, then with the solver on one thread and an equal share of
+// the budget where that took too many states. Those that outgrow their share are proved again
+// one at a time with all of both. When `inline` is set, each is tried first on the caller's
+// thread within kSmallStates, which spares small levels the starting of threads.
 void proveAll(std::vector<Job>& jobs, const TiltEngine& engine, const LoneBlockTest& dead,
-              const SolveOptions& options) {
-    SeenStates seen;
-    std::vector<Job*> big;
-    for (Job& job : jobs) {
+              const SolutionPath& path, const SolveOptions& options, bool tryInline) {
+    const auto prove = [&](Job& job, std::size_t most, SeenStates& seen) {
         if (options.stop.stop_requested()) {
             job.gaveUp = GiveUpReason::Stopped;
-            continue;
+            return false;
         }
-        const SmallProof small = proveSmall(engine, dead, job.state, job.left, seen);
+        const SmallProof small =
+            proveSmall(engine, dead, job.state, job.left, job.sure, path, most, options.stop, seen);
         job.states += small.states;
-        if (small.outcome == SmallProof::TooBig) {
-            big.push_back(&job);
-            continue;
-        }
+        if (small.outcome == SmallProof::Stopped)
+            job.gaveUp = GiveUpReason::Stopped;
+        if (small.outcome == SmallProof::TooBig || small.outcome == SmallProof::Stopped)
+            return false;
         job.done = true;
         job.cleared = small.outcome == SmallProof::Cleared;
         job.moves = small.moves;
+        return true;
+    };
+    std::vector<Job*> open;
+    {
+        SeenStates seen;
+        for (Job& job : jobs)
+            if (!tryInline || (!prove(job, kSmallStates, seen) && job.gaveUp == GiveUpReason::None))
+                open.push_back(&job);
     }
+    if (open.empty())
+        return;
     const int threads = options.threads > 0 ? options.threads : availableCores();
-    const int workers = std::min<int>(threads, static_cast<int>(big.size()));
-    if (workers > 1) {
-        const std::size_t share =
-            options.memoryBudget == 0
-                ? 0
-                : std::max<std::size_t>(options.memoryBudget / static_cast<std::size_t>(workers),
-                                        1);
-        std::atomic<std::size_t> next{0};
+    const int workers = std::min<int>(threads, static_cast<int>(open.size()));
+    const std::size_t share =
+        options.memoryBudget / static_cast<std::size_t>(workers); // 0: no budget
+    const std::size_t most =
+        share == 0 ? kMostStates
+                   : std::clamp<std::size_t>(share / kBytesPerState, kSmallStates, kMostStates);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        SeenStates seen;
+        for (std::size_t i; (i = next.fetch_add(1)) < open.size();) {
+            Job& job = *open[i];
+            if (!prove(job, most, seen) && job.gaveUp == GiveUpReason::None)
+                proveBig(job, engine, options, workers == 1 ? threads : 1,
+                         options.memoryBudget == 0 ? 0 : std::max<std::size_t>(share, 1));
+        }
+    };
+    if (workers == 1) {
+        work();
+        return;
+    }
+    {
         std::vector<std::jthread> pool;
         for (int w = 0; w < workers; ++w)
-            pool.emplace_back([&] {
-                for (std::size_t i; (i = next.fetch_add(1)) < big.size();)
-                    proveBig(*big[i], engine, options, 1, share);
-            });
+            pool.emplace_back(work);
     }
-    for (Job* job : big)
+    for (Job* job : open)
         if (!job->done && job->gaveUp != GiveUpReason::Stopped)
             proveBig(*job, engine, options, threads, options.memoryBudget);
 }
@@ -209,9 +283,11 @@ void proveAll(std::vector<Job>& jobs, const TiltEngine& engine, const LoneBlockT
 // Marks a tilt of `tilts` that needs no proof.
 constexpr int kWins = -1, kLoses = -2;
 
-// `leading`, when given, is solve()'s leadingTilts for `solution`.
+// `leading`, when given, is solve()'s leadingTilts for `solution`; `checkStates` the states
+// its search stored, 0 when not known.
 TrapsResult count(const Board& board, const std::vector<int>& solution,
-                  const std::vector<std::uint8_t>* leading, const SolveOptions& options) {
+                  const std::vector<std::uint8_t>* leading, std::uint64_t checkStates,
+                  const SolveOptions& options) {
     TrapsResult result;
     const TiltEngine engine(board);
     const int steps = static_cast<int>(solution.size());
@@ -231,14 +307,7 @@ TrapsResult count(const Board& board, const std::vector<int>& solution,
         return result;
     }
 
-    // The moves that clear a state by following the solution from a position on it: from
-    // step j on, the rest of the solution, provided its next tilt is not the one just made.
-    const auto alongSolution = [&](const State& state) {
-        for (int j = steps; j >= 0; --j)
-            if (path[j] == state.position && (j == steps || solution[j] != state.last))
-                return steps - j;
-        return kNever;
-    };
+    const SolutionPath along(std::move(path), solution);
 
     // The solver's marks hold only for the solution they came with.
     if (leading && leading->size() != solution.size())
@@ -270,20 +339,22 @@ TrapsResult count(const Board& board, const std::vector<int>& solution,
                     continue;
                 }
             }
-            const State child{engine.tilt(path[step], d), d};
-            if (TiltEngine::cleared(child.position) || alongSolution(child) <= left)
+            const State child{engine.tilt(along[step], d), d};
+            if (TiltEngine::cleared(child.position) || along.along(child) <= left)
                 continue;
             auto job = std::find_if(jobs.begin(), jobs.end(),
                                     [&](const Job& j) { return j.state == child; });
             if (job == jobs.end())
-                job = jobs.insert(jobs.end(), Job{child, left});
+                job = jobs.insert(jobs.end(), Job{child, left, left});
             job->left = std::max(job->left, left);
+            job->sure = std::min(job->sure, left);
             tilts[step][d] = static_cast<int>(job - jobs.begin());
         }
         last = solution[step];
     }
 
-    proveAll(jobs, engine, LoneBlockTest(engine.walls(), engine.start()), options);
+    proveAll(jobs, engine, LoneBlockTest(engine.walls(), engine.start()), along, options,
+             checkStates > 0 && checkStates <= kSmallStates);
 
     last = options.lastDirection;
     for (int step = 0; step < steps; ++step) {
@@ -320,9 +391,10 @@ TrapsResult count(const Board& board, const std::vector<int>& solution,
 }
 
 TrapsResult countGuarded(const Board& board, const std::vector<int>& solution,
-                         const std::vector<std::uint8_t>* leading, const SolveOptions& options) {
+                         const std::vector<std::uint8_t>* leading, std::uint64_t checkStates,
+                         const SolveOptions& options) {
     try {
-        return count(board, solution, leading, options);
+        return count(board, solution, leading, checkStates, options);
     } catch (const std::exception&) {
         // The small proofs' tables, as the solver's own, want memory.
         TrapsResult result;
@@ -336,7 +408,7 @@ TrapsResult countGuarded(const Board& board, const std::vector<int>& solution,
 
 TrapsResult countTraps(const Board& board, const std::vector<int>& solution,
                        const SolveOptions& options) {
-    return countGuarded(board, solution, nullptr, options);
+    return countGuarded(board, solution, nullptr, 0, options);
 }
 
 TrapsResult countTraps(const Board& board, const SolveResult& solved, const SolveOptions& options) {
@@ -345,7 +417,7 @@ TrapsResult countTraps(const Board& board, const SolveResult& solved, const Solv
         result.complete = false;
         return result;
     }
-    return countGuarded(board, solved.moves, &solved.leadingTilts, options);
+    return countGuarded(board, solved.moves, &solved.leadingTilts, solved.states, options);
 }
 
 } // namespace quorvix
