@@ -150,11 +150,19 @@ SmallProof proveSmall(const TiltEngine& engine, const LoneBlockTest& dead, const
     seen.clear();
     seen.insert(start);
     std::vector<State> layer{start}, next;
+    // Whether some tilt of `s` may clear the board at once: a state one move short of the
+    // limit that none may is not worth keeping, and at the limit only such tilts are made.
+    const auto mayClearNext = [](const State& s) {
+        for (int d = 1; d <= 4; ++d)
+            if (d != s.last && TiltEngine::mayClear(s.position, d))
+                return true;
+        return false;
+    };
     for (int depth = 1; depth <= limit && !layer.empty(); ++depth) {
         next.clear();
         for (const State& s : layer) {
             for (int d = 1; d <= 4; ++d) {
-                if (d == s.last)
+                if (d == s.last || (depth == limit && !TiltEngine::mayClear(s.position, d)))
                     continue;
                 const State child{engine.tilt(s.position, d), d};
                 if (TiltEngine::cleared(child.position)) {
@@ -163,7 +171,10 @@ SmallProof proveSmall(const TiltEngine& engine, const LoneBlockTest& dead, const
                     proof.states = seen.size();
                     return proof;
                 }
-                if (depth >= limit || dead.dead(child.position) || !seen.insert(child))
+                // One move short of the limit, a state on the solution that clears within
+                // `sure` clears at once too, so it is kept.
+                if (depth >= limit || dead.dead(child.position) ||
+                    (depth + 1 == limit && !mayClearNext(child)) || !seen.insert(child))
                     continue;
                 if (const int rest = path.along(child); rest <= sure - depth) {
                     proof.outcome = SmallProof::Cleared;
