@@ -150,6 +150,7 @@ SmallProof proveSmall(const TiltEngine& engine, const LoneBlockTest& dead, const
     seen.clear();
     seen.insert(start);
     std::vector<State> layer{start}, next;
+    std::size_t expanded = 0;
     // Whether some tilt of `s` may clear the board at once: a state one move short of the
     // limit that none may is not worth keeping, and at the limit only such tilts are made.
     const auto mayClearNext = [](const State& s) {
@@ -184,9 +185,16 @@ SmallProof proveSmall(const TiltEngine& engine, const LoneBlockTest& dead, const
                 }
                 next.push_back(child);
             }
+            // Bounded as it grows, not once a layer (which may hold three times the last),
+            // and a stop is seen within a few thousand states.
+            if (seen.size() > most || ((++expanded & 4095) == 0 && stop.stop_requested())) {
+                proof.outcome = seen.size() > most ? SmallProof::TooBig : SmallProof::Stopped;
+                proof.states = seen.size();
+                return proof;
+            }
         }
-        if (seen.size() > most || stop.stop_requested()) {
-            proof.outcome = seen.size() > most ? SmallProof::TooBig : SmallProof::Stopped;
+        if (stop.stop_requested()) {
+            proof.outcome = SmallProof::Stopped;
             proof.states = seen.size();
             return proof;
         }
@@ -230,7 +238,7 @@ void proveBig(Job& job, const TiltEngine& engine, const SolveOptions& options, i
 // Proves the jobs, most of which are over in microseconds, on up to `threads` threads: each
 // first here, without the solver, then with the solver on one thread and an equal share of
 // the budget where that took too many states. Those that outgrow their share are proved again
-// one at a time with all of both. When `inline` is set, each is tried first on the caller's
+// one at a time with all of both. With `tryInline`, each is tried first on the caller's
 // thread within kSmallStates, which spares small levels the starting of threads.
 void proveAll(std::vector<Job>& jobs, const TiltEngine& engine, const LoneBlockTest& dead,
               const SolutionPath& path, const SolveOptions& options, bool tryInline) {
