@@ -405,15 +405,7 @@ TEST_F(TurnTest, RefusalsCostNothing) {
 }
 
 TEST_F(TurnTest, TiltAskedForDuringThePauseIsRefused) {
-    start("A......A"
-          "........"
-          "........"
-          "........"
-          "........"
-          "........"
-          "........"
-          "........",
-          5);
+    start(quorvix::testing::kRowEnds, 5);
     int nested = 0;
     host.duringWait = [&] { nested += play.tilt(Down) ? 1 : 0; };
     EXPECT_TRUE(play.tilt(Left));

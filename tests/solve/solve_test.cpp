@@ -1,3 +1,4 @@
+#include "boards.h"
 #include "engine.h"
 #include "parse.h"
 #include "random_board.h"
@@ -138,89 +139,80 @@ TEST_P(KnownLevels, ShortestSolutionOrProof) {
     EXPECT_GE(r.states, 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KnownLevels,
-                         ::testing::Values(Known{"OneTilt",
-                                                 "A......A"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........",
-                                                 4, true, "L"},
-                                           Known{"ChainInOneTilt",
-                                                 "A......."
-                                                 "........"
-                                                 "B......."
-                                                 "B......."
-                                                 "........"
-                                                 "A......."
-                                                 "........"
-                                                 "C.......",
-                                                 1, false, ""}, // the C stays
-                                           Known{"ChainClears",
-                                                 "A......."
-                                                 "........"
-                                                 "B......."
-                                                 "B......."
-                                                 "........"
-                                                 "A......."
-                                                 "........"
-                                                 "........",
-                                                 3, true,
-                                                 "U"}, // up packs A B B A too, and comes first
-                                           Known{"TwoMovesFirstInOrder",
-                                                 "A......."
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 ".......A",
-                                                 5, true, "LU"},
-                                           Known{"LimitTooShort",
-                                                 "A......."
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 ".......A",
-                                                 1, false, ""},
-                                           Known{"AlreadyClear",
-                                                 "#......s"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........",
-                                                 3, true, ""},
-                                           Known{"TwoTiltsAroundWalls",
-                                                 "A#......"
-                                                 "........"
-                                                 "......#A"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........",
-                                                 6, true, "DL"},
-                                           Known{"LoneBlockNeverClears",
-                                                 "........"
-                                                 "...C...."
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........"
-                                                 "........",
-                                                 50, false, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, KnownLevels,
+    ::testing::Values(Known{"OneTilt", quorvix::testing::kRowEnds, 4, true, "L"},
+                      Known{"ChainInOneTilt",
+                            "A......."
+                            "........"
+                            "B......."
+                            "B......."
+                            "........"
+                            "A......."
+                            "........"
+                            "C.......",
+                            1, false, ""}, // the C stays
+                      Known{"ChainClears",
+                            "A......."
+                            "........"
+                            "B......."
+                            "B......."
+                            "........"
+                            "A......."
+                            "........"
+                            "........",
+                            3, true, "U"}, // up packs A B B A too, and comes first
+                      Known{"TwoMovesFirstInOrder",
+                            "A......."
+                            "........"
+                            "........"
+                            "........"
+                            "........"
+                            "........"
+                            "........"
+                            ".......A",
+                            5, true, "LU"},
+                      Known{"LimitTooShort",
+                            "A......."
+                            "........"
+                            "........"
+                            "........"
+                            "........"
+                            "........"
+                            "........"
+                            ".......A",
+                            1, false, ""},
+                      Known{"AlreadyClear",
+                            "#......s"
+                            "........"
+                            "........"
+                            "........"
+                            "........"
+                            "........"
+                            "........"
+                            "........",
+                            3, true, ""},
+                      Known{"TwoTiltsAroundWalls",
+                            "A#......"
+                            "........"
+                            "......#A"
+                            "........"
+                            "........"
+                            "........"
+                            "........"
+                            "........",
+                            6, true, "DL"},
+                      Known{"LoneBlockNeverClears",
+                            "........"
+                            "...C...."
+                            "........"
+                            "........"
+                            "........"
+                            "........"
+                            "........"
+                            "........",
+                            50, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Solve, ProvesALoneBlockUnsolvableByExhaustingItsStates) {
     const Board lone = Board::fromPicture(std::string(27, '.') + "C" + std::string(36, '.'));

@@ -24,6 +24,16 @@ inline constexpr const char* kTwoMoves = "A......."
                                          "........"
                                          ".......A";
 
+// Two As at the two ends of the top row: one tilt left or right clears them.
+inline constexpr const char* kRowEnds = "A......A"
+                                        "........"
+                                        "........"
+                                        "........"
+                                        "........"
+                                        "........"
+                                        "........"
+                                        "........";
+
 // Two As a tilt left apart.
 inline constexpr const char* kOneMove = "A.A....."
                                         "........"

@@ -1,6 +1,7 @@
 #include "announcer.h"
 #include "board_grid.h"
 #include "board_view.h"
+#include "boards.h"
 #include "editor_actions.h"
 #include "editor_fixture.h"
 #include "fake_host.h"
@@ -282,15 +283,7 @@ class AccessibilityTest : public QObject {
     // none can be made, or (none found) the box that offers the nearest.
     void suggestLevelSaysItsStartAndItsEnd() {
         QSignalSpy spoken(Announcer::of(editor.get()), &Announcer::spoken);
-        setLevel("A......A"
-                 "........"
-                 "........"
-                 "........"
-                 "........"
-                 "........"
-                 "........"
-                 "........",
-                 QStringLiteral("1"));
+        setLevel(quorvix::testing::kRowEnds, QStringLiteral("1"));
         QTRY_VERIFY(editor->liveCheck()->state() != LiveCheck::State::Checking);
         spoken.wait(Announcer::kMaxGatherMs + 200); // the paints and their answers
         spoken.clear();
